@@ -1,0 +1,23 @@
+// The diskette builder's application: knows whether an installer runs it.
+#ifndef APP_FX_BUILDER_APP_H
+#define APP_FX_BUILDER_APP_H
+
+#include "app/korvane_app.h"
+
+class fx_builder_app : public FXKorvaneApp {
+public:
+  fx_builder_app(const FX::FXString& name, const FX::FXString& vendor,
+                 const FX::FXchar* class_prefix);
+
+  // After the toolkit has taken its own options out of the arguments, sets
+  // under_install_flag when any remaining argument is "under_install".
+  void init(int& argc, char** argv, bool connect = true) override;
+
+  // Setup mode: the wizard runs as one step of an installation.
+  bool under_install_flag = false;
+};
+
+// The running application, published by the builder window's constructor.
+extern fx_builder_app* builder_application;
+
+#endif

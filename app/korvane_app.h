@@ -1,0 +1,60 @@
+// The application base: an FXApp that refuses to run twice and offers the
+// bold font, the main-window pointer and ending every wait-cursor level.
+#ifndef APP_KORVANE_APP_H
+#define APP_KORVANE_APP_H
+
+#include "platform/win32_windows.h"
+
+#include <fx.h>
+
+#include <memory>
+
+class FXKorvaneApp : public FX::FXApp {
+  FXDECLARE_ABSTRACT(FXKorvaneApp)
+public:
+  enum { ID_PENDING_MESSAGES = FX::FXApp::ID_LAST, ID_LAST };
+
+  // Name and vendor go to FXApp unchanged. With a class prefix the hidden
+  // window class is the prefix followed by "FX_DUMMY_APPLICATION_WINDOW" and
+  // a second copy gives way to the first; without one there is no guard.
+  FXKorvaneApp(const FX::FXString& name, const FX::FXString& vendor, const FX::FXchar* classPrefix);
+  ~FXKorvaneApp() override;
+
+  // Gives way to a running copy that shows a modal window (the process ends
+  // with exit code 1), creates the windows, then the hidden window.
+  void create() override;
+  void destroy() override;
+
+  virtual void onCreated();
+  virtual void onDestroying();
+  // The window a running copy shows modally, or null; asked by a second copy.
+  virtual HWND activeModalWindow(WPARAM wparam);
+
+  // The normal font's face and size in bold (weight 700, FXFont::Bold in
+  // FOX 1.6's tens); made on first use.
+  FX::FXFont* getBoldFont();
+
+  // The window that owns the program's message boxes: the registered one,
+  // else the root window.
+  FX::FXWindow* getMainWindow() const;
+  void setMainWindow(FX::FXWindow* window) { mainWindow = window; }
+
+  // Ends the wait cursor at every nesting level at once.
+  void endAllWaitCursors();
+
+  long onPendingMessages(FX::FXObject*, FX::FXSelector, void*);
+
+private:
+  static LRESULT WINAPI hiddenWindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam);
+  void giveWayToRunningCopy();
+  void createHiddenWindow();
+  void destroyHiddenWindow();
+
+  HWND hidden_window = nullptr;
+  std::unique_ptr<char[]> window_class_name;
+  FX::FXFont* boldFont = nullptr;
+  FX::FXWindow* mainWindow = nullptr;
+};
+
+#endif

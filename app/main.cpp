@@ -1,0 +1,24 @@
+// The entry routine: one application object, the builder window, the
+// single-instance check, then exactly one of the three flows.
+#include "app/builder_window_stand_in.h"
+#include "app/vmo_app.h"
+
+using namespace FX;
+
+int main(int argc, char* argv[]) {
+  vmo_app* application = new vmo_app;
+  application->init(argc, argv, true);
+  // Made on every start, also when a removal flow runs instead of the wizard.
+  builder_window_stand_in* builder = new builder_window_stand_in(application);
+  application->create();
+  if (application->uninstall_requested) {
+    application->runUninstall();
+  } else if (application->reboot_requested) {
+    application->runRestartToBootMedium();
+  } else {
+    builder->show(PLACEMENT_SCREEN);
+    application->runModalFor(builder);
+  }
+  delete application;
+  return 0;
+}

@@ -1,0 +1,28 @@
+// The application object of this program: the builder, the removal of the
+// installation ("-uninstall") or the restart into the boot medium ("-reboot").
+#ifndef APP_VMO_APP_H
+#define APP_VMO_APP_H
+
+#include "app/fx_builder_app.h"
+
+class vmo_app : public fx_builder_app {
+public:
+  // Settings under the application name "builder" with no vendor; the hidden
+  // window class is "BUILDERFX_DUMMY_APPLICATION_WINDOW".
+  vmo_app();
+
+  // After the switches of fx_builder_app: the first of "-uninstall" and
+  // "-reboot" on the command line sets its request; the other is ignored.
+  void init(int& argc, char** argv, bool connect = true) override;
+
+  // The window the toolkit currently runs a modal loop for, or null.
+  HWND activeModalWindow(WPARAM wparam) override;
+
+  virtual void runUninstall();
+  virtual void runRestartToBootMedium();
+
+  bool uninstall_requested = false;
+  bool reboot_requested = false;
+};
+
+#endif

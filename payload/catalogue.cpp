@@ -1,0 +1,51 @@
+#include "payload/catalogue.h"
+
+#include "payload/catalogue_file.h"
+#include "payload/payload_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+const void* catalogue_entry[catalogue_count];
+
+namespace {
+
+// Where the catalogue comes from: always "volmobld", whatever the program
+// file is called.
+struct catalogue_source_record {
+  const char* base_name;
+  input_file* (*open)(const char* name);
+};
+const catalogue_source_record catalogue_source = {"volmobld", open_payload};
+
+// Without its texts the program cannot say anything, not even that it failed.
+[[noreturn]] void abnormal_termination() {
+  std::fputs("ABNORMAL TERMINATION\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(255);
+}
+
+class loader {
+public:
+  loader();
+  ~loader() { delete[] strings; }
+  loader(const loader&) = delete;
+  loader& operator=(const loader&) = delete;
+
+private:
+  char name[260] = {};
+  char* strings = nullptr;
+};
+
+loader::loader() {
+  std::snprintf(name, sizeof name, "%s.msg", catalogue_source.base_name);
+  std::unique_ptr<input_file> stream(catalogue_source.open(name));
+  if (!stream || !read_catalogue(*stream, catalogue_entry, &strings))
+    abnormal_termination();
+}
+
+// Right after the file space, before every other static object of the program.
+loader catalogue_loader __attribute__((init_priority(102)));
+
+} // namespace

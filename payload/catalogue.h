@@ -1,0 +1,19 @@
+// The message catalogue: every text the user sees, by fixed index.
+#ifndef PAYLOAD_CATALOGUE_H
+#define PAYLOAD_CATALOGUE_H
+
+constexpr int catalogue_count = 1091;
+
+// Entry i points at text i: UTF-16 for most entries, 8-bit for the few whose
+// index says so. Valid from static construction to exit.
+extern const void* catalogue_entry[catalogue_count];
+
+inline const char16_t* catalogue_text(int index) {
+  return static_cast<const char16_t*>(catalogue_entry[index]);
+}
+
+inline const char* catalogue_narrow_text(int index) {
+  return static_cast<const char*>(catalogue_entry[index]);
+}
+
+#endif

@@ -1,0 +1,29 @@
+// What the file and directory calls share: reaching the volume behind a
+// drive path, and handing text back in a caller's buffer.
+#ifndef PLATFORM_CALL_SUPPORT_H
+#define PLATFORM_CALL_SUPPORT_H
+
+#include "platform/drive_paths.h"
+#include "platform/volume.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct named_entry {
+  std::shared_ptr<volume> medium;
+  drive_location location;
+};
+
+// Locates name on the current machine and mounts its drive; false with the
+// last error set.
+bool mount_name(LPCSTR name, named_entry* out);
+
+// The buffer protocol of the path calls: the length without the terminator
+// when text fits, else the size needed with it and the buffer untouched.
+DWORD copy_out(const std::string& text, LPSTR buffer, DWORD size);
+
+} // namespace platform
+
+#endif

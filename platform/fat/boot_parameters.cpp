@@ -1,0 +1,63 @@
+#include "platform/fat/boot_parameters.h"
+
+namespace platform::fat {
+namespace {
+
+uint32_t le16(const uint8_t* p) {
+  return p[0] | (p[1] << 8);
+}
+
+uint32_t le32(const uint8_t* p) {
+  return le16(p) | (le16(p + 2) << 16);
+}
+
+bool power_of_two(uint32_t n) {
+  return n != 0 && (n & (n - 1)) == 0;
+}
+
+} // namespace
+
+bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
+  boot_parameters p;
+  p.bytes_per_sector = le16(sector + 11);
+  p.sectors_per_cluster = sector[13];
+  p.reserved_sectors = le16(sector + 14);
+  p.fat_count = sector[16];
+  p.root_entries = le16(sector + 17);
+  p.total_sectors = le16(sector + 19);
+  if (p.total_sectors == 0)
+    p.total_sectors = le32(sector + 32);
+  p.sectors_per_fat = le16(sector + 22);
+
+  if (!power_of_two(p.bytes_per_sector) || p.bytes_per_sector < 512 || p.bytes_per_sector > 4096)
+    return false;
+  if (!power_of_two(p.sectors_per_cluster) || p.sectors_per_cluster > 128)
+    return false;
+  // A zero FAT size or root directory is the FAT32 layout.
+  if (p.reserved_sectors == 0 || p.fat_count == 0 || p.root_entries == 0 || p.sectors_per_fat == 0)
+    return false;
+
+  uint32_t root_sectors = (p.root_entries * 32 + p.bytes_per_sector - 1) / p.bytes_per_sector;
+  uint64_t meta_sectors =
+      uint64_t(p.reserved_sectors) + uint64_t(p.fat_count) * p.sectors_per_fat + root_sectors;
+  if (p.total_sectors <= meta_sectors)
+    return false;
+  p.cluster_count = static_cast<uint32_t>((p.total_sectors - meta_sectors) / p.sectors_per_cluster);
+  if (p.cluster_count == 0 || p.cluster_count >= 65525)
+    return false;
+  p.type = p.cluster_count < 4085 ? fat_type::fat12 : fat_type::fat16;
+
+  // Every cluster needs its entry inside the FAT.
+  uint64_t entry_bits = p.type == fat_type::fat12 ? 12 : 16;
+  if ((uint64_t(p.cluster_count) + 2) * entry_bits > uint64_t(p.fat_bytes()) * 8)
+    return false;
+
+  p.root_offset = p.fat_offset(p.fat_count);
+  p.root_bytes = p.root_entries * 32;
+  p.data_offset = (meta_sectors)*p.bytes_per_sector;
+  p.cluster_bytes = p.sectors_per_cluster * p.bytes_per_sector;
+  *out = p;
+  return true;
+}
+
+} // namespace platform::fat

@@ -1,0 +1,206 @@
+#include "platform/fat/directory.h"
+
+#include "platform/ascii_text.h"
+#include "platform/fat/file_system.h"
+#include "platform/fat/floppy_disk.h"
+#include "platform/win32_errors.h"
+
+#include <cstring>
+
+namespace platform::fat {
+namespace {
+
+constexpr uint8_t long_name_last_part = 0x40;
+
+// Collects the parts of a long name, which precede its 8.3 entry in
+// reverse order, and accepts them only when they are complete and belong
+// to that entry.
+class long_name_reader {
+public:
+  void reset() { remaining_ = -1; }
+
+  void add(const directory_entry& part, size_t slot) {
+    int sequence = part.bytes[0] & 0x1F;
+    if (part.bytes[0] & long_name_last_part) {
+      parts_.assign(sequence, std::u16string());
+      first_slot_ = slot;
+      checksum_ = part.bytes[13];
+      remaining_ = sequence;
+    }
+    if (sequence == 0 || sequence != remaining_ || part.bytes[13] != checksum_) {
+      reset();
+      return;
+    }
+    append_long_name_part(part, &parts_[sequence - 1]);
+    --remaining_;
+  }
+
+  // The long name of entry, if one was read for it.
+  bool take(const directory_entry& entry, std::string* name, size_t* first_slot) {
+    bool complete = remaining_ == 0 && !parts_.empty() && entry.name_checksum() == checksum_;
+    reset();
+    if (!complete)
+      return false;
+    std::u16string whole;
+    for (const std::u16string& part : parts_)
+      whole += part;
+    *name = utf8_from_utf16(whole);
+    *first_slot = first_slot_;
+    return true;
+  }
+
+private:
+  std::vector<std::u16string> parts_;
+  int remaining_ = -1;
+  uint8_t checksum_ = 0;
+  size_t first_slot_ = 0;
+};
+
+} // namespace
+
+std::string named_entry::display_name() const {
+  return long_name.empty() ? entry.short_name(true) : long_name;
+}
+
+DWORD directory::load(file_system& fs, uint32_t cluster) {
+  fs_ = &fs;
+  cluster_ = cluster;
+  const boot_parameters& p = fs.parameters();
+  std::vector<uint8_t> bytes;
+  if (cluster == 0) {
+    clusters_.clear();
+    bytes.resize(p.root_bytes);
+    DWORD error = fs.disk().read(p.root_offset, bytes.data(), bytes.size());
+    if (error != ERROR_SUCCESS)
+      return error;
+  } else {
+    if (!fs.fat().chain(cluster, &clusters_))
+      return ERROR_FILE_CORRUPT;
+    bytes.resize(clusters_.size() * p.cluster_bytes);
+    DWORD error = fs.for_each_run(clusters_, 0, bytes.size(),
+                                  [&](uint64_t at, uint64_t done, uint64_t length) {
+                                    return fs.disk().read(at, bytes.data() + done, length);
+                                  });
+    if (error != ERROR_SUCCESS)
+      return error;
+  }
+  slots_.resize(bytes.size() / 32);
+  for (size_t i = 0; i < slots_.size(); ++i)
+    memcpy(slots_[i].bytes, bytes.data() + i * 32, 32);
+  return ERROR_SUCCESS;
+}
+
+uint64_t directory::slot_offset(size_t slot) const {
+  const boot_parameters& p = fs_->parameters();
+  if (clusters_.empty())
+    return p.root_offset + uint64_t(slot) * 32;
+  size_t per_cluster = p.cluster_bytes / 32;
+  return p.cluster_offset(clusters_[slot / per_cluster]) + uint64_t(slot % per_cluster) * 32;
+}
+
+std::vector<named_entry> directory::entries() const {
+  std::vector<named_entry> out;
+  long_name_reader long_name;
+  long_name.reset();
+  for (size_t slot = 0; slot < slots_.size(); ++slot) {
+    const directory_entry& e = slots_[slot];
+    if (e.is_end())
+      break;
+    if (e.is_deleted()) {
+      long_name.reset();
+      continue;
+    }
+    if (e.is_long_name_part()) {
+      long_name.add(e, slot);
+      continue;
+    }
+    named_entry named;
+    named.slot = named.first_slot = slot;
+    named.entry = e;
+    bool has_long_name = long_name.take(e, &named.long_name, &named.first_slot);
+    if (e.is_volume_label() || e.is_dot())
+      continue;
+    if (!has_long_name)
+      named.long_name.clear();
+    out.push_back(named);
+  }
+  return out;
+}
+
+bool directory::find(const std::string& component, named_entry* out) const {
+  std::string wanted = without_trailing_dots(component);
+  for (const named_entry& named : entries()) {
+    if (same_ignoring_case(wanted, named.entry.short_name()) ||
+        (!named.long_name.empty() && same_ignoring_case(wanted, named.long_name))) {
+      *out = named;
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t directory::parent_cluster() const {
+  bool has_dot_dot = slots_.size() > 1 && slots_[1].is_dot() && slots_[1].bytes[1] == '.';
+  return clusters_.empty() || !has_dot_dot ? 0 : slots_[1].first_cluster();
+}
+
+DWORD directory::set_parent_cluster(uint32_t cluster) {
+  if (clusters_.empty() || slots_.size() < 2 || !slots_[1].is_dot())
+    return ERROR_FILE_CORRUPT;
+  slots_[1].set_first_cluster(cluster);
+  return write_slot(1);
+}
+
+DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
+  size_t slot = 0;
+  while (slot < slots_.size() && slots_[slot].in_use())
+    ++slot;
+  if (slot == slots_.size()) {
+    // The root area has a fixed size; a subdirectory takes another cluster.
+    if (clusters_.empty())
+      return ERROR_DISK_FULL;
+    uint32_t cluster = 0;
+    DWORD error = fs_->new_zero_cluster(&cluster);
+    if (error != ERROR_SUCCESS)
+      return error;
+    fs_->fat().set(clusters_.back(), cluster);
+    error = fs_->fat().store(fs_->disk());
+    if (error != ERROR_SUCCESS)
+      return error;
+    clusters_.push_back(cluster);
+    slots_.resize(slots_.size() + fs_->parameters().cluster_bytes / 32);
+  }
+  slots_[slot] = entry;
+  *offset = slot_offset(slot);
+  return write_slot(slot);
+}
+
+DWORD directory::replace(const named_entry& named, const directory_entry& entry) {
+  DWORD error = free_long_name(named);
+  if (error != ERROR_SUCCESS)
+    return error;
+  slots_[named.slot] = entry;
+  return write_slot(named.slot);
+}
+
+DWORD directory::erase(const named_entry& named) {
+  slots_[named.slot].bytes[0] = slot_deleted;
+  DWORD error = write_slot(named.slot);
+  return error != ERROR_SUCCESS ? error : free_long_name(named);
+}
+
+DWORD directory::free_long_name(const named_entry& named) {
+  for (size_t slot = named.first_slot; slot < named.slot; ++slot) {
+    slots_[slot].bytes[0] = slot_deleted;
+    DWORD error = write_slot(slot);
+    if (error != ERROR_SUCCESS)
+      return error;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD directory::write_slot(size_t slot) {
+  return fs_->disk().write(slot_offset(slot), slots_[slot].bytes, 32);
+}
+
+} // namespace platform::fat

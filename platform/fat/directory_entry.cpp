@@ -1,0 +1,205 @@
+#include "platform/fat/directory_entry.h"
+
+#include "platform/ascii_text.h"
+
+#include <cstring>
+
+namespace platform::fat {
+namespace {
+
+constexpr uint8_t case_lower_base = 0x08;
+constexpr uint8_t case_lower_extension = 0x10;
+
+uint32_t le16(const uint8_t* p) {
+  return p[0] | (p[1] << 8);
+}
+
+void put16(uint8_t* p, uint32_t value) {
+  p[0] = value & 0xFF;
+  p[1] = (value >> 8) & 0xFF;
+}
+
+bool short_name_char(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+    return true;
+  return c != 0 && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+// Fills a blank-padded field; case bit when the part is all lower case.
+bool fill_part(const std::string& part, uint8_t* field, size_t width, uint8_t lower_bit,
+               uint8_t* case_bits) {
+  if (part.size() > width)
+    return false;
+  bool lower = false, upper = false;
+  for (size_t i = 0; i < part.size(); ++i) {
+    char c = part[i];
+    if (!short_name_char(c))
+      return false;
+    lower |= c >= 'a' && c <= 'z';
+    upper |= c >= 'A' && c <= 'Z';
+    field[i] = static_cast<uint8_t>(ascii_upper(c));
+  }
+  if (lower && !upper)
+    *case_bits |= lower_bit;
+  return true;
+}
+
+std::string field_text(const uint8_t* field, size_t width, bool lower) {
+  size_t length = width;
+  while (length > 0 && field[length - 1] == ' ')
+    --length;
+  std::string text(reinterpret_cast<const char*>(field), length);
+  return lower ? ascii_lower(text) : text;
+}
+
+uint16_t dos_date(const struct tm& t) {
+  int year = t.tm_year + 1900 < 1980 ? 0 : t.tm_year + 1900 - 1980;
+  if (year > 127)
+    year = 127;
+  return static_cast<uint16_t>((year << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+}
+
+uint16_t dos_time(const struct tm& t) {
+  return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+struct tm local(time_t when) {
+  struct tm t;
+  localtime_r(&when, &t);
+  if (t.tm_year + 1900 < 1980) {
+    memset(&t, 0, sizeof t);
+    t.tm_year = 80;
+    t.tm_mday = 1;
+  }
+  return t;
+}
+
+} // namespace
+
+void directory_entry::set_first_cluster(uint32_t cluster) {
+  put16(bytes + 26, cluster);
+}
+
+uint32_t directory_entry::size() const {
+  return le16(bytes + 28) | (le16(bytes + 30) << 16);
+}
+
+void directory_entry::set_size(uint32_t size) {
+  put16(bytes + 28, size & 0xFFFF);
+  put16(bytes + 30, size >> 16);
+}
+
+std::string directory_entry::short_name(bool lower_case) const {
+  uint8_t base[8];
+  memcpy(base, bytes, 8);
+  if (base[0] == 0x05)
+    base[0] = slot_deleted;
+  std::string name = field_text(base, 8, lower_case && (bytes[12] & case_lower_base));
+  std::string extension =
+      field_text(bytes + 8, 3, lower_case && (bytes[12] & case_lower_extension));
+  return extension.empty() ? name : name + "." + extension;
+}
+
+bool directory_entry::same_name(const directory_entry& other) const {
+  return memcmp(bytes, other.bytes, 11) == 0;
+}
+
+void directory_entry::set_name(const uint8_t name[11], uint8_t case_bits) {
+  memcpy(bytes, name, 11);
+  bytes[12] = case_bits;
+}
+
+time_t directory_entry::modified() const {
+  uint32_t date = le16(bytes + 24), time = le16(bytes + 22);
+  if (date == 0)
+    return 0;
+  struct tm t = {};
+  t.tm_year = static_cast<int>((date >> 9) + 80);
+  t.tm_mon = static_cast<int>(((date >> 5) & 15) - 1);
+  t.tm_mday = static_cast<int>(date & 31);
+  t.tm_hour = static_cast<int>(time >> 11);
+  t.tm_min = static_cast<int>((time >> 5) & 63);
+  t.tm_sec = static_cast<int>((time & 31) * 2);
+  t.tm_isdst = -1;
+  return mktime(&t);
+}
+
+void directory_entry::stamp_created(time_t now) {
+  struct tm t = local(now);
+  bytes[13] = static_cast<uint8_t>((t.tm_sec & 1) * 100);
+  put16(bytes + 14, dos_time(t));
+  put16(bytes + 16, dos_date(t));
+  stamp_modified(now);
+}
+
+void directory_entry::stamp_modified(time_t now) {
+  struct tm t = local(now);
+  put16(bytes + 18, dos_date(t));
+  put16(bytes + 22, dos_time(t));
+  put16(bytes + 24, dos_date(t));
+}
+
+uint8_t directory_entry::name_checksum() const {
+  uint8_t sum = 0;
+  for (int i = 0; i < 11; ++i)
+    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + bytes[i]);
+  return sum;
+}
+
+std::string without_trailing_dots(const std::string& component) {
+  size_t end = component.find_last_not_of(". ");
+  return end == std::string::npos ? std::string() : component.substr(0, end + 1);
+}
+
+bool make_short_name(const std::string& component, uint8_t name[11], uint8_t* case_bits) {
+  std::string text = without_trailing_dots(component);
+  memset(name, ' ', 11);
+  *case_bits = 0;
+  size_t dot = text.find('.');
+  if (text.empty() || dot == 0 ||
+      (dot != std::string::npos && text.find('.', dot + 1) != std::string::npos))
+    return false;
+  std::string base = text.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  return fill_part(base, name, 8, case_lower_base, case_bits) &&
+         fill_part(extension, name + 8, 3, case_lower_extension, case_bits);
+}
+
+bool append_long_name_part(const directory_entry& part, std::u16string* name) {
+  static const int offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+  for (int offset : offsets) {
+    char16_t c = static_cast<char16_t>(le16(part.bytes + offset));
+    if (c == 0)
+      return false;
+    name->push_back(c);
+  }
+  return true;
+}
+
+std::string utf8_from_utf16(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+} // namespace platform::fat

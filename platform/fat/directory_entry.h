@@ -1,0 +1,69 @@
+// One 32-byte directory entry, and the 8.3 and long names it carries.
+#ifndef PLATFORM_FAT_DIRECTORY_ENTRY_H
+#define PLATFORM_FAT_DIRECTORY_ENTRY_H
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace platform::fat {
+
+constexpr uint8_t attribute_read_only = 0x01;
+constexpr uint8_t attribute_volume_label = 0x08;
+constexpr uint8_t attribute_directory = 0x10;
+constexpr uint8_t attribute_archive = 0x20;
+constexpr uint8_t attribute_long_name = 0x0F;
+
+constexpr uint8_t slot_end = 0x00;
+constexpr uint8_t slot_deleted = 0xE5;
+
+struct directory_entry {
+  uint8_t bytes[32] = {};
+
+  bool is_end() const { return bytes[0] == slot_end; }
+  bool is_deleted() const { return bytes[0] == slot_deleted; }
+  bool in_use() const { return !is_end() && !is_deleted(); }
+  uint8_t attributes() const { return bytes[11]; }
+  bool is_long_name_part() const { return (attributes() & 0x3F) == attribute_long_name; }
+  bool is_volume_label() const {
+    return !is_long_name_part() && (attributes() & attribute_volume_label);
+  }
+  bool is_directory() const { return (attributes() & attribute_directory) != 0; }
+  // "." and "..".
+  bool is_dot() const { return bytes[0] == '.'; }
+
+  uint32_t first_cluster() const { return bytes[26] | (bytes[27] << 8); }
+  void set_first_cluster(uint32_t cluster);
+  uint32_t size() const;
+  void set_size(uint32_t size);
+
+  // "KELVANE.SYS"; with lower_case, as the entry's case bits ask for display.
+  std::string short_name(bool lower_case = false) const;
+  bool same_name(const directory_entry& other) const;
+  void set_name(const uint8_t name[11], uint8_t case_bits);
+
+  // Local time, as DOS keeps it.
+  time_t modified() const;
+  void stamp_created(time_t now);
+  void stamp_modified(time_t now);
+
+  // The check sum that ties long name parts to this entry.
+  uint8_t name_checksum() const;
+};
+
+// A new entry's 8.3 name from a path component, upper case, with the case
+// bits that keep an all-lower-case part lower-case for display. False when
+// the component is no valid 8.3 name.
+bool make_short_name(const std::string& component, uint8_t name[11], uint8_t* case_bits);
+
+// Windows ignores trailing dots and blanks of a component.
+std::string without_trailing_dots(const std::string& component);
+
+// Appends the 13 characters of a long-name part; false at its terminator.
+bool append_long_name_part(const directory_entry& part, std::u16string* name);
+
+std::string utf8_from_utf16(const std::u16string& text);
+
+} // namespace platform::fat
+
+#endif

@@ -1,0 +1,120 @@
+#include "platform/fat/fat_table.h"
+
+#include "platform/fat/floppy_disk.h"
+#include "platform/win32_errors.h"
+
+namespace platform::fat {
+
+DWORD fat_table::load(const floppy_disk& disk, const boot_parameters& parameters) {
+  parameters_ = parameters;
+  type_ = parameters.type;
+  bytes_.assign(parameters.fat_bytes(), 0);
+  dirty_sectors_.assign(parameters.sectors_per_fat, false);
+  DWORD error = disk.read(parameters.fat_offset(0), bytes_.data(), bytes_.size());
+  if (error != ERROR_SUCCESS)
+    return error;
+  free_count_ = 0;
+  for (uint32_t cluster = 2; cluster <= parameters.last_cluster(); ++cluster)
+    if (get(cluster) == 0)
+      ++free_count_;
+  return ERROR_SUCCESS;
+}
+
+uint32_t fat_table::get(uint32_t cluster) const {
+  if (type_ == fat_type::fat16)
+    return bytes_[cluster * 2] | (bytes_[cluster * 2 + 1] << 8);
+  uint32_t at = cluster + cluster / 2;
+  uint32_t pair = bytes_[at] | (bytes_[at + 1] << 8);
+  return cluster & 1 ? pair >> 4 : pair & 0xFFF;
+}
+
+void fat_table::set(uint32_t cluster, uint32_t value) {
+  uint32_t old = get(cluster);
+  if (old == 0 && value != 0)
+    --free_count_;
+  else if (old != 0 && value == 0)
+    ++free_count_;
+  if (type_ == fat_type::fat16) {
+    bytes_[cluster * 2] = value & 0xFF;
+    bytes_[cluster * 2 + 1] = (value >> 8) & 0xFF;
+    mark_dirty(cluster * 2);
+    mark_dirty(cluster * 2 + 1);
+    return;
+  }
+  // A FAT12 entry shares a byte with its neighbour and may straddle two sectors.
+  uint32_t at = cluster + cluster / 2;
+  if (cluster & 1) {
+    bytes_[at] = (bytes_[at] & 0x0F) | ((value << 4) & 0xF0);
+    bytes_[at + 1] = (value >> 4) & 0xFF;
+  } else {
+    bytes_[at] = value & 0xFF;
+    bytes_[at + 1] = (bytes_[at + 1] & 0xF0) | ((value >> 8) & 0x0F);
+  }
+  mark_dirty(at);
+  mark_dirty(at + 1);
+}
+
+void fat_table::mark_dirty(uint32_t byte) {
+  dirty_sectors_[byte / parameters_.bytes_per_sector] = true;
+}
+
+bool fat_table::chain(uint32_t first, std::vector<uint32_t>* out) const {
+  out->clear();
+  if (first == 0)
+    return true;
+  uint32_t cluster = first;
+  for (;;) {
+    if (cluster < 2 || cluster > parameters_.last_cluster() ||
+        out->size() >= parameters_.cluster_count)
+      return false;
+    out->push_back(cluster);
+    uint32_t next = get(cluster);
+    if (is_end(next))
+      return true;
+    cluster = next;
+  }
+}
+
+bool fat_table::find_free(uint32_t count, std::vector<uint32_t>* out) const {
+  out->clear();
+  if (count > free_count_)
+    return false;
+  for (uint32_t cluster = 2; out->size() < count && cluster <= parameters_.last_cluster();
+       ++cluster)
+    if (get(cluster) == 0)
+      out->push_back(cluster);
+  return out->size() == count;
+}
+
+void fat_table::link(const std::vector<uint32_t>& clusters) {
+  for (size_t i = 0; i < clusters.size(); ++i)
+    set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : end_of_chain());
+}
+
+void fat_table::release(const std::vector<uint32_t>& clusters, size_t from) {
+  for (size_t i = from; i < clusters.size(); ++i)
+    set(clusters[i], 0);
+}
+
+DWORD fat_table::store(floppy_disk& disk) {
+  uint32_t sector_bytes = parameters_.bytes_per_sector;
+  for (uint32_t first = 0; first < dirty_sectors_.size();) {
+    if (!dirty_sectors_[first]) {
+      ++first;
+      continue;
+    }
+    uint32_t end = first;
+    while (end < dirty_sectors_.size() && dirty_sectors_[end])
+      dirty_sectors_[end++] = false;
+    for (uint32_t copy = 0; copy < parameters_.fat_count; ++copy) {
+      DWORD error = disk.write(parameters_.fat_offset(copy) + uint64_t(first) * sector_bytes,
+                               bytes_.data() + first * sector_bytes, (end - first) * sector_bytes);
+      if (error != ERROR_SUCCESS)
+        return error;
+    }
+    first = end;
+  }
+  return ERROR_SUCCESS;
+}
+
+} // namespace platform::fat

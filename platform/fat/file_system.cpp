@@ -1,0 +1,184 @@
+#include "platform/fat/file_system.h"
+
+#include "platform/fat/floppy_disk.h"
+#include "platform/win32_errors.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace platform::fat {
+namespace {
+
+constexpr uint64_t largest_file = 0xFFFFFFFFu;
+
+uint64_t clusters_for(uint64_t bytes, uint32_t cluster_bytes) {
+  return (bytes + cluster_bytes - 1) / cluster_bytes;
+}
+
+} // namespace
+
+DWORD file_system::mount(floppy_disk& disk) {
+  disk_ = &disk;
+  uint8_t sector[512];
+  DWORD error = disk.read(0, sector, sizeof sector);
+  if (error != ERROR_SUCCESS)
+    return error;
+  if (!parse_boot_parameters(sector, &parameters_))
+    return ERROR_UNRECOGNIZED_VOLUME;
+  return fat_.load(disk, parameters_);
+}
+
+DWORD file_system::open_directory(const std::string& path, directory* out) {
+  DWORD error = out->load(*this, 0);
+  size_t start = 0;
+  while (error == ERROR_SUCCESS && start < path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos)
+      end = path.size();
+    named_entry named;
+    if (!out->find(path.substr(start, end - start), &named) || !named.entry.is_directory())
+      return ERROR_PATH_NOT_FOUND;
+    if (named.entry.first_cluster() == 0)
+      return ERROR_FILE_CORRUPT;
+    error = out->load(*this, named.entry.first_cluster());
+    start = end + 1;
+  }
+  return error;
+}
+
+DWORD file_system::open_parent(const std::string& path, directory* parent, std::string* leaf) {
+  size_t slash = path.rfind('\\');
+  *leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (leaf->empty())
+    return ERROR_INVALID_NAME;
+  return open_directory(slash == std::string::npos ? std::string() : path.substr(0, slash), parent);
+}
+
+DWORD file_system::read_entry(uint64_t offset, directory_entry* out) {
+  return disk_->read(offset, out->bytes, sizeof out->bytes);
+}
+
+DWORD file_system::write_entry(uint64_t offset, const directory_entry& entry) {
+  return disk_->write(offset, entry.bytes, sizeof entry.bytes);
+}
+
+DWORD file_system::clusters_of(const directory_entry& entry, std::vector<uint32_t>* out) {
+  if (!fat_.chain(entry.first_cluster(), out) ||
+      clusters_for(entry.size(), parameters_.cluster_bytes) > out->size())
+    return ERROR_FILE_CORRUPT;
+  return ERROR_SUCCESS;
+}
+
+DWORD file_system::read(const directory_entry& entry, uint64_t offset, void* buffer,
+                        uint32_t length, uint32_t* done) {
+  *done = 0;
+  if (offset >= entry.size() || length == 0)
+    return ERROR_SUCCESS;
+  uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(length, entry.size() - offset));
+  std::vector<uint32_t> clusters;
+  DWORD error = clusters_of(entry, &clusters);
+  if (error == ERROR_SUCCESS)
+    error = for_each_run(clusters, offset, count, [&](uint64_t at, uint64_t from, uint64_t run) {
+      return disk_->read(at, static_cast<char*>(buffer) + from, run);
+    });
+  if (error == ERROR_SUCCESS)
+    *done = count;
+  return error;
+}
+
+DWORD file_system::write(uint64_t entry_offset, directory_entry* entry, uint64_t offset,
+                         const void* buffer, uint32_t length) {
+  uint64_t end = offset + length;
+  if (end > largest_file)
+    return ERROR_DISK_FULL;
+  std::vector<uint32_t> clusters, fresh;
+  DWORD error = clusters_of(*entry, &clusters);
+  if (error != ERROR_SUCCESS)
+    return error;
+  uint64_t needed = clusters_for(end, parameters_.cluster_bytes);
+  if (needed > clusters.size() &&
+      !fat_.find_free(static_cast<uint32_t>(needed - clusters.size()), &fresh))
+    return ERROR_DISK_FULL;
+  std::vector<uint32_t> all = clusters;
+  all.insert(all.end(), fresh.begin(), fresh.end());
+
+  uint64_t old_size = entry->size();
+  if (offset > old_size)
+    error = for_each_run(all, old_size, offset - old_size,
+                         [&](uint64_t at, uint64_t, uint64_t run) { return write_zeros(at, run); });
+  if (error == ERROR_SUCCESS)
+    error = for_each_run(all, offset, length, [&](uint64_t at, uint64_t from, uint64_t run) {
+      return disk_->write(at, static_cast<const char*>(buffer) + from, run);
+    });
+  if (error == ERROR_SUCCESS && !fresh.empty()) {
+    fat_.link(fresh);
+    if (clusters.empty())
+      entry->set_first_cluster(fresh.front());
+    else
+      fat_.set(clusters.back(), fresh.front());
+    error = fat_.store(*disk_);
+  }
+  if (error != ERROR_SUCCESS)
+    return error;
+  entry->set_size(static_cast<uint32_t>(std::max(old_size, end)));
+  entry->bytes[11] |= attribute_archive;
+  entry->stamp_modified(time(nullptr));
+  return write_entry(entry_offset, *entry);
+}
+
+DWORD file_system::resize(uint64_t entry_offset, directory_entry* entry, uint32_t size) {
+  if (size >= entry->size())
+    return write(entry_offset, entry, size, nullptr, 0);
+  std::vector<uint32_t> clusters;
+  DWORD error = clusters_of(*entry, &clusters);
+  if (error != ERROR_SUCCESS)
+    return error;
+  uint64_t keep = clusters_for(size, parameters_.cluster_bytes);
+  entry->set_size(size);
+  if (keep == 0)
+    entry->set_first_cluster(0);
+  entry->bytes[11] |= attribute_archive;
+  entry->stamp_modified(time(nullptr));
+  error = write_entry(entry_offset, *entry);
+  if (error != ERROR_SUCCESS || keep >= clusters.size())
+    return error;
+  if (keep > 0)
+    fat_.set(clusters[keep - 1], fat_.end_of_chain());
+  fat_.release(clusters, keep);
+  return fat_.store(*disk_);
+}
+
+DWORD file_system::release(uint32_t first_cluster) {
+  std::vector<uint32_t> clusters;
+  if (!fat_.chain(first_cluster, &clusters))
+    return ERROR_FILE_CORRUPT;
+  fat_.release(clusters, 0);
+  return fat_.store(*disk_);
+}
+
+DWORD file_system::new_zero_cluster(uint32_t* cluster) {
+  std::vector<uint32_t> free;
+  if (!fat_.find_free(1, &free))
+    return ERROR_DISK_FULL;
+  DWORD error = write_zeros(parameters_.cluster_offset(free[0]), parameters_.cluster_bytes);
+  if (error != ERROR_SUCCESS)
+    return error;
+  fat_.link(free);
+  *cluster = free[0];
+  return ERROR_SUCCESS;
+}
+
+DWORD file_system::write_zeros(uint64_t disk_offset, uint64_t length) {
+  static const char zeros[64 * 1024] = {};
+  while (length > 0) {
+    size_t piece = static_cast<size_t>(std::min<uint64_t>(length, sizeof zeros));
+    DWORD error = disk_->write(disk_offset, zeros, piece);
+    if (error != ERROR_SUCCESS)
+      return error;
+    disk_offset += piece;
+    length -= piece;
+  }
+  return ERROR_SUCCESS;
+}
+
+} // namespace platform::fat

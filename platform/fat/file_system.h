@@ -1,0 +1,93 @@
+// A FAT12/FAT16 file system as it is on the disk at the moment of mounting.
+// Nothing is kept between calls: every call mounts afresh, so all handles of
+// a disk, and tools working on the same image, see one state. Each change
+// is written in an order that leaves the file system consistent once the
+// call has completed: data before the FAT, the FAT before the entry that
+// makes it reachable, and an entry gone before its clusters are freed.
+#ifndef PLATFORM_FAT_FILE_SYSTEM_H
+#define PLATFORM_FAT_FILE_SYSTEM_H
+
+#include "platform/fat/boot_parameters.h"
+#include "platform/fat/directory.h"
+#include "platform/fat/fat_table.h"
+#include "platform/win32_types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::fat {
+
+class floppy_disk;
+
+class file_system {
+public:
+  // ERROR_UNRECOGNIZED_VOLUME when the disk holds no FAT12/FAT16 file system.
+  DWORD mount(floppy_disk& disk);
+
+  floppy_disk& disk() { return *disk_; }
+  const boot_parameters& parameters() const { return parameters_; }
+  fat_table& fat() { return fat_; }
+
+  // The directory a path names; "" is the root.
+  DWORD open_directory(const std::string& path, directory* out);
+  // The directory holding a path's last component, and that component.
+  DWORD open_parent(const std::string& path, directory* parent, std::string* leaf);
+
+  DWORD read_entry(uint64_t offset, directory_entry* out);
+  DWORD write_entry(uint64_t offset, const directory_entry& entry);
+
+  // The clusters of a file, checked against its size.
+  DWORD clusters_of(const directory_entry& entry, std::vector<uint32_t>* out);
+
+  DWORD read(const directory_entry& entry, uint64_t offset, void* buffer, uint32_t length,
+             uint32_t* done);
+  // Writes at offset, zero-filling any gap behind the old end, and stores
+  // the entry at entry_offset. ERROR_DISK_FULL, with nothing written, when
+  // the clusters needed are not free.
+  DWORD write(uint64_t entry_offset, directory_entry* entry, uint64_t offset, const void* buffer,
+              uint32_t length);
+  DWORD resize(uint64_t entry_offset, directory_entry* entry, uint32_t size);
+  // Frees a file's or directory's clusters once its entry is gone.
+  DWORD release(uint32_t first_cluster);
+
+  // A fresh cluster of zeros, taken in the FAT as a chain of one.
+  DWORD new_zero_cluster(uint32_t* cluster);
+  // Clusters of one chain as byte runs on the disk, from offset for length.
+  template <class F>
+  DWORD for_each_run(const std::vector<uint32_t>& clusters, uint64_t offset, uint64_t length, F f);
+
+private:
+  DWORD write_zeros(uint64_t disk_offset, uint64_t length);
+
+  floppy_disk* disk_ = nullptr;
+  boot_parameters parameters_;
+  fat_table fat_;
+};
+
+template <class F>
+DWORD file_system::for_each_run(const std::vector<uint32_t>& clusters, uint64_t offset,
+                                uint64_t length, F f) {
+  uint64_t cluster_bytes = parameters_.cluster_bytes;
+  uint64_t done = 0;
+  while (done < length) {
+    size_t index = static_cast<size_t>((offset + done) / cluster_bytes);
+    uint64_t within = (offset + done) % cluster_bytes;
+    size_t last = index;
+    while (last + 1 < clusters.size() && clusters[last + 1] == clusters[last] + 1 &&
+           (last + 1 - index) * cluster_bytes - within < length - done)
+      ++last;
+    uint64_t run = (last + 1 - index) * cluster_bytes - within;
+    if (run > length - done)
+      run = length - done;
+    DWORD error = f(parameters_.cluster_offset(clusters[index]) + within, done, run);
+    if (error != 0)
+      return error;
+    done += run;
+  }
+  return 0;
+}
+
+} // namespace platform::fat
+
+#endif

@@ -1,0 +1,140 @@
+#include "platform/fat/floppy_disk.h"
+
+#include "platform/win32_errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::fat {
+namespace {
+
+std::string identity_of(const struct stat& st) {
+  if (S_ISBLK(st.st_mode))
+    return "block:" + std::to_string(st.st_rdev);
+  return "file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+bool write_protected(const struct stat& st) {
+  return !S_ISBLK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+DWORD open_error(int error, bool write) {
+  switch (error) {
+  case ENOENT:
+  case ENOTDIR:
+  case ENOMEDIUM:
+  case ENXIO:
+  case ENODEV:
+    return ERROR_NOT_READY;
+  case EROFS:
+  case EACCES:
+  case EPERM:
+    return write ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+  case EBUSY:
+    return ERROR_SHARING_VIOLATION;
+  default:
+    return ERROR_GEN_FAILURE;
+  }
+}
+
+// A failed transfer may have moved part of the data; it is never a clean
+// "disk full", which promises that nothing was written.
+DWORD transfer_error(int error, bool write) {
+  switch (error) {
+  case ENOMEDIUM:
+  case ENXIO:
+  case ENODEV:
+    return ERROR_NOT_READY;
+  case EROFS:
+  case EACCES:
+  case EPERM:
+    return write ? ERROR_WRITE_PROTECT : ERROR_READ_FAULT;
+  default:
+    return write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
+  }
+}
+
+} // namespace
+
+DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return open_error(errno, write);
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+    return ERROR_NOT_READY;
+  if (write && write_protected(st))
+    return ERROR_WRITE_PROTECT;
+  int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0)
+    return open_error(errno, write);
+  struct stat opened;
+  uint64_t size = 0;
+  if (fstat(fd, &opened) == 0) {
+    off_t end = S_ISBLK(opened.st_mode) ? lseek(fd, 0, SEEK_END) : opened.st_size;
+    size = end > 0 ? static_cast<uint64_t>(end) : 0;
+  }
+  out->reset(new floppy_disk(path, fd, write, size, identity_of(opened)));
+  return ERROR_SUCCESS;
+}
+
+floppy_disk::~floppy_disk() {
+  close(fd_);
+}
+
+DWORD floppy_disk::check(bool write) const {
+  struct stat st;
+  if (stat(path_.c_str(), &st) != 0 || identity_of(st) != identity_)
+    return ERROR_NOT_READY;
+  if (write && (!writable_ || write_protected(st)))
+    return ERROR_WRITE_PROTECT;
+  return ERROR_SUCCESS;
+}
+
+DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
+  char* at = static_cast<char*>(buffer);
+  while (length > 0) {
+    ssize_t got = pread(fd_, at, length, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      return transfer_error(errno, false);
+    }
+    if (got == 0) {
+      memset(at, 0, length);
+      break;
+    }
+    at += got;
+    offset += got;
+    length -= got;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
+  if (!writable_)
+    return ERROR_WRITE_PROTECT;
+  const char* at = static_cast<const char*>(buffer);
+  while (length > 0) {
+    ssize_t put = pwrite(fd_, at, length, static_cast<off_t>(offset));
+    if (put <= 0) {
+      if (put < 0 && errno == EINTR)
+        continue;
+      return transfer_error(put < 0 ? errno : EIO, true);
+    }
+    at += put;
+    offset += put;
+    length -= put;
+  }
+  if (offset > size_)
+    size_ = offset;
+  return ERROR_SUCCESS;
+}
+
+DWORD floppy_disk::sync() {
+  return fdatasync(fd_) == 0 ? ERROR_SUCCESS : transfer_error(errno, true);
+}
+
+} // namespace platform::fat

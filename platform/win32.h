@@ -1,0 +1,12 @@
+// The Windows calls the program makes, answered by this layer on POSIX and X11.
+#ifndef PLATFORM_WIN32_H
+#define PLATFORM_WIN32_H
+
+#include "platform/win32_types.h"
+#include "platform/win32_devices.h"
+#include "platform/win32_errors.h"
+#include "platform/win32_files.h"
+#include "platform/win32_system.h"
+#include "platform/win32_windows.h"
+
+#endif

@@ -1,0 +1,226 @@
+// Programs starting with their catalogue: from the payload appended to them,
+// from a ".dat" beside them, from a "volmobld.msg" in the current directory,
+// and ending with status 255 when the catalogue is damaged.
+#include "memory_file.h"
+#include "payload/catalogue_file.h"
+#include "payload/zip_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+uint32_t le32(const std::string& bytes, size_t at) {
+  return read_le32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+}
+
+void put_le32(std::string* bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    (*bytes)[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// The payload archive with the CRC of one member changed in both headers.
+std::string payload_with_bad_crc(const std::string& member) {
+  std::string zip = file_bytes(PAYLOAD_ZIP);
+  size_t at = le32(zip, zip.rfind(std::string("PK\5\6", 4)) + 16);
+  for (;;) {
+    const central_entry entry{reinterpret_cast<const uint8_t*>(zip.data()) + at};
+    if (std::string(reinterpret_cast<const char*>(entry.name()), entry.name_length()) == member) {
+      put_le32(&zip, at + 16, entry.crc() ^ 0x00010000u);
+      put_le32(&zip, entry.local_header_offset() + 14, entry.crc());
+      return zip;
+    }
+    at += entry.length();
+  }
+}
+
+const char* const abnormal_end = "ABNORMAL TERMINATION\n";
+
+class catalogue_start : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::path(std::getenv("HOME")) /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "prefix" / "c");
+    write_file(dir / "prefix" / "machine.ini",
+               "[system]\nfamily = nt\ncodepage = utf-8\nwindows = C:\\WINDOWS\n"
+               "desktop = C:\\Desktop\nshutdown = allowed\nrestart = record\n\n"
+               "[drives]\nC = fixed:c\nZ = fixed:/\n");
+  }
+  void TearDown() override {
+    if (!HasFailure())
+      fs::remove_all(dir);
+  }
+
+  // Runs the program in the test's directory; gives its exit status.
+  int run(const std::string& program, const std::string& arguments = "",
+          const std::string& environment = "") {
+    const std::string command = "cd '" + dir.string() + "' && " + environment +
+                                " VOLMOBLD_PREFIX='" + (dir / "prefix").string() + "' '" + program +
+                                "' " + arguments + " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    out = file_bytes((dir / "out.txt").string());
+    err = file_bytes((dir / "err.txt").string());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // A catalogue compiled from the given source.
+  std::string compiled(const std::string& source) {
+    write_file(dir / "source.txt", source);
+    const std::string command = std::string(COMPILE_CATALOGUE) + " '" +
+                                (dir / "source.txt").string() + "' '" +
+                                (dir / "compiled.msg").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return file_bytes((dir / "compiled.msg").string());
+  }
+
+  fs::path dir;
+  std::string out;
+  std::string err;
+};
+
+const char* const shipped_entries = "0=Version\n6=AliceBlue\n785=Volumora\n1090=YellowGreen\n"
+                                    "195=cp1250\n197=cp850\n199=iso-8859-2\n921=de_DE\n";
+
+TEST_F(catalogue_start, takes_the_catalogue_from_the_payload_appended_to_the_program) {
+  EXPECT_EQ(run(PROBE, "kelvane.cfg banner.png icudt18l.dat"), 0) << err;
+  EXPECT_EQ(out, std::string(shipped_entries) + "kelvane.cfg: 125 bytes\nbanner.png: " +
+                     std::to_string(fs::file_size(PAYLOAD_FILES_DIR "/banner.png")) +
+                     " bytes\nicudt18l.dat: " +
+                     std::to_string(fs::file_size(PAYLOAD_FILES_DIR "/icudt18l.dat")) + " bytes\n");
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(catalogue_start, the_payload_lies_behind_the_program_image) {
+  const std::string program = file_bytes(PROBE);
+  const std::string payload = file_bytes(PAYLOAD_ZIP);
+  memory_file image(program);
+  zip_file zip(&image);
+  ASSERT_EQ(zip.error, file_ok);
+  EXPECT_EQ(zip.base_offset(), static_cast<int64_t>(program.size() - payload.size()));
+  EXPECT_EQ(program.substr(program.size() - payload.size()), payload);
+
+  ASSERT_NE(std::system(("unzip -l '" + std::string(PROBE) + "' > '" + (dir / "list.txt").string() +
+                         "' 2>&1")
+                            .c_str()),
+            -1);
+  const std::string listing = file_bytes((dir / "list.txt").string());
+  for (const char* member :
+       {"kelvane.sys", "kelvane.cfg", "mouse.com", "ramdisk.exe", "volmo.exe", "korvane.png",
+        "smallico.png", "welcome.png", "banner.png", "splash.run", "icudt18l.dat", "volmobld.msg"})
+    EXPECT_NE(listing.find(std::string(" ") + member + "\n"), std::string::npos) << member;
+  EXPECT_NE(listing.find("12 files"), std::string::npos) << listing;
+}
+
+TEST_F(catalogue_start, takes_the_catalogue_from_a_dat_beside_the_program) {
+  fs::copy_file(PAYLOAD_ZIP, dir / "catalogue_probe_bare.dat");
+  EXPECT_EQ(run(BARE_PROBE, "kelvane.cfg"), 0) << err;
+  EXPECT_EQ(out, std::string(shipped_entries) + "kelvane.cfg: 125 bytes\n");
+}
+
+TEST_F(catalogue_start, a_catalogue_in_the_current_directory_overrides_the_member) {
+  write_file(dir / "volmobld.msg", compiled("785 \"Anders\"\n6 \"Rot\"\n197 8bit \"cp437\"\n"));
+  write_file(dir / "kelvane.cfg", "plain");
+  EXPECT_EQ(run(PROBE, "kelvane.cfg"), 0) << err;
+  EXPECT_EQ(out,
+            "0=\n6=Rot\n785=Anders\n1090=\n195=\n197=cp437\n199=\n921=\nkelvane.cfg: 5 bytes\n");
+}
+
+TEST_F(catalogue_start, without_an_archive_only_plain_files_are_found) {
+  fs::copy_file(SHIPPED_CATALOGUE, dir / "volmobld.msg");
+  write_file(dir / "kelvane.cfg", "plain");
+  EXPECT_EQ(run(BARE_PROBE, "kelvane.cfg banner.png"), 0) << err;
+  EXPECT_EQ(out, std::string(shipped_entries) + "kelvane.cfg: 5 bytes\nbanner.png: none\n");
+}
+
+TEST_F(catalogue_start, a_damaged_member_is_never_read_whole) {
+  write_file(dir / "catalogue_probe_bare.dat", payload_with_bad_crc("banner.png"));
+  EXPECT_EQ(run(BARE_PROBE, "banner.png kelvane.cfg missing.png"), 0) << err;
+  EXPECT_EQ(out, std::string(shipped_entries) +
+                     "banner.png: none\nkelvane.cfg: 125 bytes\nmissing.png: none\n");
+}
+
+TEST_F(catalogue_start, an_empty_payload_file_reads_as_nothing) {
+  write_file(dir / "empty.png", "");
+  EXPECT_EQ(run(PROBE, "empty.png"), 0) << err;
+  EXPECT_EQ(out, std::string(shipped_entries) + "empty.png: none\n");
+}
+
+TEST_F(catalogue_start, without_a_catalogue_the_program_ends_with_255) {
+  EXPECT_EQ(run(BARE_PROBE), 255);
+  EXPECT_EQ(err, abnormal_end);
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(catalogue_start, a_catalogue_member_failing_its_crc_ends_the_program_with_255) {
+  write_file(dir / "catalogue_probe_bare.dat", payload_with_bad_crc("volmobld.msg"));
+  EXPECT_EQ(run(BARE_PROBE), 255);
+  EXPECT_EQ(err, abnormal_end);
+}
+
+TEST_F(catalogue_start, a_damaged_catalogue_in_the_current_directory_ends_the_program_with_255) {
+  const std::string good = file_bytes(SHIPPED_CATALOGUE);
+  struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"count 1090", good},
+      {"count 1092", good},
+      {"truncated offset table", good.substr(0, 2000)},
+      {"short string area", good.substr(0, good.size() - 3)},
+      {"offset outside the string area", good},
+      {"text not terminated", good},
+  };
+  put_le32(&cases[0].bytes, 0, 1090);
+  put_le32(&cases[1].bytes, 0, 1092);
+  put_le32(&cases[4].bytes, catalogue_header_size + 4 * 785, le32(good, 4) + 2);
+  cases[5].bytes[good.size() - 1] = 'x';
+  for (const auto& c : cases) {
+    write_file(dir / "volmobld.msg", c.bytes);
+    EXPECT_EQ(run(PROBE), 255) << c.what;
+    EXPECT_EQ(err, abnormal_end) << c.what;
+    EXPECT_EQ(out, "") << c.what;
+  }
+}
+
+#ifdef VOLMOBLD_PROGRAM
+TEST_F(catalogue_start, the_built_program_carries_the_payload_and_refuses_a_damaged_catalogue) {
+  ASSERT_NE(std::system(("unzip -Z1 '" + std::string(VOLMOBLD_PROGRAM) + "' > '" +
+                         (dir / "list.txt").string() + "' 2> /dev/null")
+                            .c_str()),
+            -1);
+  EXPECT_EQ(file_bytes((dir / "list.txt").string()),
+            "kelvane.sys\nkelvane.cfg\nmouse.com\nramdisk.exe\nvolmo.exe\nkorvane.png\n"
+            "smallico.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n");
+
+  std::string damaged = file_bytes(SHIPPED_CATALOGUE);
+  put_le32(&damaged, 0, 1092);
+  write_file(dir / "volmobld.msg", damaged);
+  // Without a display the toolkit would end with 1: 255 shows the program
+  // ended before it tried to open any window.
+  EXPECT_EQ(run(VOLMOBLD_PROGRAM, "", "env -u DISPLAY"), 255);
+  EXPECT_EQ(err, abnormal_end);
+}
+#endif
+
+} // namespace

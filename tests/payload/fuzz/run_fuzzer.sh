@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for the given number of seconds on the corpus kept in
+# WORK_DIR (made from the seed files on first use). Crashes are written to
+# WORK_DIR and end the run with a non-zero status.
+#
+#   run_fuzzer.sh FUZZER SECONDS WORK_DIR SEED...
+# With FUZZ_FRESH=1 the corpus starts from the seeds again.
+set -euo pipefail
+fuzzer=$1
+seconds=$2
+work=$3
+shift 3
+if [ "${FUZZ_FRESH:-0}" = 1 ]; then
+  rm -rf "$work"
+fi
+mkdir -p "$work/corpus"
+for seed in "$@"; do
+  cp -n "$seed" "$work/corpus/" 2>/dev/null || true
+done
+exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=1024 -max_len=160000 \
+  -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus"

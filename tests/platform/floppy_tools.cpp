@@ -1,0 +1,134 @@
+#include "floppy_tools.h"
+
+#include "platform/volume.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace floppy_tools {
+
+command_result run(const std::string& command) {
+  command_result result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr)
+    return result;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    result.output.append(buffer, got);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text)
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void make_image(const std::string& tool, const std::string& path, uint32_t kilobytes,
+                const std::string& options) {
+  std::remove(path.c_str());
+  if (tool == "layer") {
+    ASSERT_EQ(platform::format_floppy_image(path, kilobytes), 0u);
+    return;
+  }
+  std::string command =
+      tool == "mformat"
+          ? "mformat -C " + (options.empty() ? "-f " + std::to_string(kilobytes) : options) +
+                " -i " + shell_quoted(path) + " ::"
+          : "mkfs.fat -C " + options + " " + shell_quoted(path) + " " + std::to_string(kilobytes);
+  command_result made = run(command);
+  ASSERT_EQ(made.status, 0) << command << "\n" << made.output;
+}
+
+std::string fsck_problems(const std::string& image) {
+  command_result checked = run("fsck.fat -n " + shell_quoted(image));
+  return checked.status == 0 ? std::string() : checked.output;
+}
+
+std::string fsck_findings(const std::string& image) {
+  std::istringstream lines(run("fsck.fat -n " + shell_quoted(image)).output);
+  std::string line, findings;
+  while (std::getline(lines, line))
+    if (line.rfind("fsck.fat ", 0) != 0 && line.rfind(image + ":", 0) != 0)
+      findings += line + "\n";
+  return findings;
+}
+
+::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected)
+    return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+    ++at;
+  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                       << " were expected, first difference at " << at;
+}
+
+std::string read_with_mtools(const std::string& image, const std::string& name) {
+  std::string copy = image + ".read";
+  command_result copied = run("mcopy -n -o -i " + shell_quoted(image) + " " +
+                              shell_quoted("::" + name) + " " + shell_quoted(copy));
+  EXPECT_EQ(copied.status, 0) << copied.output;
+  std::string content = read_host_file(copy);
+  std::remove(copy.c_str());
+  return content;
+}
+
+void write_with_mtools(const std::string& image, const std::string& name,
+                       const std::string& content) {
+  std::string source = image + ".write";
+  write_host_file(source, content);
+  command_result copied = run("mcopy -o -i " + shell_quoted(image) + " " + shell_quoted(source) +
+                              " " + shell_quoted("::" + name));
+  std::remove(source.c_str());
+  ASSERT_EQ(copied.status, 0) << copied.output;
+}
+
+std::vector<std::string> list_with_mtools(const std::string& image, const std::string& directory) {
+  command_result listed =
+      run("mdir -b -i " + shell_quoted(image) + " " + shell_quoted("::" + directory));
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  std::vector<std::string> names;
+  std::istringstream lines(listed.output);
+  std::string line;
+  std::string prefix = "::/" + (directory.empty() ? "" : directory + "/");
+  while (std::getline(lines, line))
+    if (line.compare(0, prefix.size(), prefix) == 0) {
+      std::string name = line.substr(prefix.size());
+      if (!name.empty() && name.back() == '/')
+        name.pop_back(); // mdir marks directories
+      names.push_back(name);
+    }
+  return names;
+}
+
+std::string pattern(size_t length, uint32_t seed) {
+  std::string bytes(length, '\0');
+  uint32_t state = seed * 2654435761u + 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245u + 12345;
+    c = static_cast<char>(state >> 16);
+  }
+  return bytes;
+}
+
+std::string read_host_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_host_file(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+} // namespace floppy_tools

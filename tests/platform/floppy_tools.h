@@ -1,0 +1,54 @@
+// Diskette images made and judged by tools nobody here wrote: mkfs.fat,
+// mformat, mcopy, mtype, mdir and fsck.fat.
+#ifndef TESTS_PLATFORM_FLOPPY_TOOLS_H
+#define TESTS_PLATFORM_FLOPPY_TOOLS_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace floppy_tools {
+
+struct command_result {
+  int status = -1;
+  std::string output; // stdout and stderr
+};
+
+command_result run(const std::string& command);
+std::string shell_quoted(const std::string& text);
+
+// A fresh image of kilobytes made by "mkfs.fat", "mformat" or "layer" (our
+// own formatter); extra options go to the tool.
+void make_image(const std::string& tool, const std::string& path, uint32_t kilobytes,
+                const std::string& options = "");
+
+// fsck.fat -n: empty when the file system needs no repair, else its report.
+std::string fsck_problems(const std::string& image);
+
+// fsck.fat's findings without its version and summary lines, for disks it
+// finds fault with before anything was written.
+std::string fsck_findings(const std::string& image);
+
+// Equal byte strings; on a difference tells where, not the whole content.
+::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected);
+
+// The whole content of a file on the image, through mcopy.
+std::string read_with_mtools(const std::string& image, const std::string& name);
+void write_with_mtools(const std::string& image, const std::string& name,
+                       const std::string& content);
+// Names below a directory of the image as mdir -b gives them ("KELVANE.SYS",
+// "Long File Name.txt"), without the directory.
+std::vector<std::string> list_with_mtools(const std::string& image,
+                                          const std::string& directory = "");
+
+// Deterministic bytes that differ from file to file.
+std::string pattern(size_t length, uint32_t seed);
+
+std::string read_host_file(const std::string& path);
+void write_host_file(const std::string& path, const std::string& content);
+
+} // namespace floppy_tools
+
+#endif

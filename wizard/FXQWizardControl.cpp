@@ -1,0 +1,37 @@
+#include "wizard/FXQWizardControl.h"
+
+using namespace FX;
+
+FXQWizardControl::FXQWizardControl(FXint controlId, const FXString& labelText,
+                                   const FXString& secondText, FXuint opts, void* ptr)
+    : id(controlId), label(labelText), text(secondText), widget(nullptr), controlOptions(opts),
+      variable(ptr), rowOptions(PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X | LAYOUT_CENTER_X),
+      next(nullptr) {}
+
+FXQWizardControl::~FXQWizardControl() {}
+
+FXComposite* FXQWizardControl::createLabel(FXComposite* parent) {
+  if (label.empty())
+    return parent;
+  FXHorizontalFrame* row = new FXHorizontalFrame(parent, rowOptions, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+  new FXLabel(row, label, nullptr, JUSTIFY_LEFT, 0, 0, 0, 0, 2, 2, 2, 2);
+  return row;
+}
+
+void FXQWizardControl::release() {}
+
+bool FXQWizardControl::apply(void*) { return false; }
+
+void FXQWizardControl::load() {}
+
+void FXQWizardControl::reset() { load(); }
+
+void FXQWizardControl::enable() {
+  if (widget && !widget->isEnabled())
+    widget->enable();
+}
+
+void FXQWizardControl::disable() {
+  if (widget && widget->isEnabled())
+    widget->disable();
+}

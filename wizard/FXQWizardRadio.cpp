@@ -1,0 +1,32 @@
+#include "wizard/FXQWizardRadio.h"
+
+using namespace FX;
+
+FXQWizardRadio::FXQWizardRadio(FXint controlId, const FXString& labelText,
+                               const FXString& description, FXuint radioOptions, FXint* ptr)
+    : FXQWizardIntControl(controlId, labelText, description, radioOptions, ptr) {}
+
+FXComposite* FXQWizardRadio::createLabel(FXComposite* parent) { return parent; }
+
+FXWindow* FXQWizardRadio::createControl(FXComposite* parent, FXObject* target, FXSelector sel) {
+  widget = new FXRadioButton(parent, label, target, sel, controlOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+  return widget;
+}
+
+bool FXQWizardRadio::apply(void*) {
+  FXint state = 0;
+  if (widget)
+    widget->handle(nullptr, FXSEL(SEL_COMMAND, FXWindow::ID_GETINTVALUE), &state);
+  FXint* target = intVariable();
+  if (state == 0 || !target || *target == id)
+    return false;
+  *target = id;
+  return true;
+}
+
+void FXQWizardRadio::load() {
+  if (!widget || !intVariable())
+    return;
+  const FXSelector command = *intVariable() == id ? FXWindow::ID_CHECK : FXWindow::ID_UNCHECK;
+  widget->handle(nullptr, FXSEL(SEL_COMMAND, command), nullptr);
+}
