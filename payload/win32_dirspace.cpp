@@ -5,7 +5,9 @@
 
 #include <new>
 
-win32_dirspace::win32_dirspace() { SetErrorMode(SEM_FAILCRITICALERRORS); }
+win32_dirspace::win32_dirspace() {
+  SetErrorMode(SEM_FAILCRITICALERRORS);
+}
 
 void win32_dirspace::set_result(bool ok, uint8_t fallback) {
   error = ok ? static_cast<uint8_t>(file_ok) : mapped_file_error(fallback);
@@ -53,7 +55,9 @@ dir_listing* win32_dirspace::open_dir() {
   return nullptr;
 }
 
-void win32_dirspace::remove(const char* name) { set_result(DeleteFileA(name), delete_failed); }
+void win32_dirspace::remove(const char* name) {
+  set_result(DeleteFileA(name), delete_failed);
+}
 
 void win32_dirspace::rename(const char* old_name, const char* new_name) {
   set_result(MoveFileA(old_name, new_name), move_failed);

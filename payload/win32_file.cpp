@@ -17,7 +17,9 @@ uint8_t mapped_file_error(uint8_t fallback) {
   }
 }
 
-win32_file::~win32_file() { CloseHandle(handle); }
+win32_file::~win32_file() {
+  CloseHandle(handle);
+}
 
 void win32_file::write(const void* buffer, uint32_t length, uint32_t* count) {
   *count = 0;
@@ -88,6 +90,12 @@ int64_t win32_file::seek(int64_t distance, uint32_t method) {
   return (static_cast<int64_t>(high) << 32) | low;
 }
 
-int64_t win32_file::seek_set(int64_t position) { return seek(position, FILE_BEGIN); }
-int64_t win32_file::seek_cur(int64_t offset) { return seek(offset, FILE_CURRENT); }
-int64_t win32_file::seek_end(int64_t offset) { return seek(offset, FILE_END); }
+int64_t win32_file::seek_set(int64_t position) {
+  return seek(position, FILE_BEGIN);
+}
+int64_t win32_file::seek_cur(int64_t offset) {
+  return seek(offset, FILE_CURRENT);
+}
+int64_t win32_file::seek_end(int64_t offset) {
+  return seek(offset, FILE_END);
+}

@@ -36,7 +36,9 @@ std::string in_prefix(const std::string& relative) {
   return machine_environment::prefix->host(relative);
 }
 
-template <class T> std::unique_ptr<T> own(T* object) { return std::unique_ptr<T>(object); }
+template <class T> std::unique_ptr<T> own(T* object) {
+  return std::unique_ptr<T>(object);
+}
 
 class file_classes : public ::testing::Test {
 protected:
