@@ -14,14 +14,14 @@ namespace volmobld {
 namespace {
 // Catalogue entries of the button captions
 enum : FXint {
-  TEXT_CANCEL = 57,      // "&Abbrechen"
-  TEXT_IGNORE = 75,      // "&Ignorieren"
-  TEXT_IGNORE_ALL = 76,  // "&Alle ignorieren"
-  TEXT_NO = 79,          // "&Nein"
-  TEXT_OK = 81,          // "O&K"
-  TEXT_QUIT = 86,        // "&Verlassen"
-  TEXT_SAVE = 90,        // "&Speichern"
-  TEXT_YES = 103,        // "&Ja"
+  TEXT_CANCEL = 57,     // "&Abbrechen"
+  TEXT_IGNORE = 75,     // "&Ignorieren"
+  TEXT_IGNORE_ALL = 76, // "&Alle ignorieren"
+  TEXT_NO = 79,         // "&Nein"
+  TEXT_OK = 81,         // "O&K"
+  TEXT_QUIT = 86,       // "&Verlassen"
+  TEXT_SAVE = 90,       // "&Speichern"
+  TEXT_YES = 103,       // "&Ja"
 };
 
 const FXuint BUTTON_SET_MASK = 0xf0000000;
@@ -94,8 +94,7 @@ FXIMPLEMENT(FXMessageBox, FXDialogBox, FXMessageBoxMap, ARRAYNUMBER(FXMessageBox
 
 FXMessageBox::FXMessageBox(FXWindow* owner, const FXString& caption, const FXString& text,
                            FXIcon* icon, FXuint opts, FXint x, FXint y)
-    : FXDialogBox(owner, caption, opts | DECOR_TITLE | DECOR_BORDER, x, y, 0, 0, 0, 0, 0, 0, 4,
-                  4) {
+    : FXDialogBox(owner, caption, opts | DECOR_TITLE | DECOR_BORDER, x, y, 0, 0, 0, 0, 0, 0, 4, 4) {
   buildContent(text, icon, opts & BUTTON_SET_MASK);
 }
 
@@ -104,14 +103,14 @@ void FXMessageBox::buildContent(const FXString& text, FXIcon* icon, FXuint butto
       new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
   FXHorizontalFrame* info =
       new FXHorizontalFrame(content, LAYOUT_FILL_X, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4);
-  new FXLabel(info, FXString::null, icon, ICON_BEFORE_TEXT | LAYOUT_FILL_X | LAYOUT_CENTER_Y, 0,
-              0, 0, 0, 2, 2, 2, 2);
+  new FXLabel(info, FXString::null, icon, ICON_BEFORE_TEXT | LAYOUT_FILL_X | LAYOUT_CENTER_Y, 0, 0,
+              0, 0, 2, 2, 2, 2);
   textLabel = new FXQWrapLabel(info, text, nullptr,
-                               ICON_BEFORE_TEXT | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_CENTER_Y,
-                               0, 2, 2, 2, 2);
+                               ICON_BEFORE_TEXT | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_CENTER_Y, 0,
+                               2, 2, 2, 2);
   FXHorizontalFrame* row = new FXHorizontalFrame(
-      content, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
-      0, 20, 20, 10, 10, 4, 4);
+      content, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
+      20, 20, 10, 10, 4, 4);
   const ButtonSet* set = findButtonSet(buttons);
   if (!set)
     return;
@@ -119,8 +118,8 @@ void FXMessageBox::buildContent(const FXString& text, FXIcon* icon, FXuint butto
     if (!spec.caption)
       break;
     FXButton* button = new FXButton(row, fxqCatalogueText(spec.caption), nullptr, this, spec.id,
-                                    spec.style | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0,
-                                    0, 0, 0, 25, 25, 2, 2);
+                                    spec.style | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0,
+                                    0, 0, 25, 25, 2, 2);
     if (&spec == &set->buttons[0])
       button->setFocus();
   }

@@ -19,7 +19,7 @@ class FXMessageBox : public FX::FXDialogBox {
   FXDECLARE(FXMessageBox)
 protected:
   FXQWrapLabel* textLabel = nullptr; // the message
-  bool adjusting = false; // inside the width adjustment of layout
+  bool adjusting = false;            // inside the width adjustment of layout
 
 protected:
   FXMessageBox() {}
@@ -61,9 +61,8 @@ public:
                           const FX::FXchar* format, ...) FX_PRINTF(4, 5);
   static FX::FXuint question(FX::FXWindow* owner, FX::FXuint opts, const FX::FXString& caption,
                              const FX::FXchar* format, ...) FX_PRINTF(4, 5);
-  static FX::FXuint information(FX::FXWindow* owner, FX::FXuint opts,
-                                const FX::FXString& caption, const FX::FXchar* format, ...)
-      FX_PRINTF(4, 5);
+  static FX::FXuint information(FX::FXWindow* owner, FX::FXuint opts, const FX::FXString& caption,
+                                const FX::FXchar* format, ...) FX_PRINTF(4, 5);
 };
 
 } // namespace volmobld

@@ -11,4 +11,6 @@ FXString fxqWideText(const char16_t* text) {
   return FXString(reinterpret_cast<const FXnchar*>(text));
 }
 
-FXString fxqCatalogueText(FXint index) { return fxqWideText(catalogue_text(index)); }
+FXString fxqCatalogueText(FXint index) {
+  return fxqWideText(catalogue_text(index));
+}

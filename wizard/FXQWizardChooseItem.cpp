@@ -8,8 +8,7 @@ namespace {
 const FXint CHOICES_HEIGHT = 45; // spread over the gaps between the choices
 }
 
-FXQWizardChooseItem::FXQWizardChooseItem(FXQWizardItem* previous, FXint* ptr,
-                                         const FXString& text)
+FXQWizardChooseItem::FXQWizardChooseItem(FXQWizardItem* previous, FXint* ptr, const FXString& text)
     : FXQWizardItem(previous, ptr, text) {
   padLeft = 30;
   padRight = 20;
@@ -21,8 +20,8 @@ FXQWizardChooseItem::FXQWizardChooseItem(FXQWizardItem* previous, FXint* ptr,
 }
 
 FXComposite* FXQWizardChooseItem::createFrame(FXComposite* parent) {
-  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, padLeft, padRight, padTop,
-                             padBottom, hSpacing, vSpacing);
+  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, padLeft, padRight, padTop, padBottom,
+                             hSpacing, vSpacing);
 }
 
 void FXQWizardChooseItem::frameCreated(FXComposite* groupFrame) {

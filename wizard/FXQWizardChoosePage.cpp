@@ -22,7 +22,9 @@ FXIMPLEMENT(FXQWizardChoosePage, FXQWizardPage, FXQWizardChoosePageMap,
 namespace {
 const FXint FIELD_MASK = 0xff; // control id and group position take 8 bits each
 
-FXint groupPosition(FXSelector sel) { return (FXSELID(sel) - FXQWizardChoosePage::ID_CONTROL_FIRST) & FIELD_MASK; }
+FXint groupPosition(FXSelector sel) {
+  return (FXSELID(sel) - FXQWizardChoosePage::ID_CONTROL_FIRST) & FIELD_MASK;
+}
 
 FXint controlId(FXSelector sel) {
   return ((FXSELID(sel) - FXQWizardChoosePage::ID_CONTROL_FIRST) >> 8) & FIELD_MASK;
@@ -39,7 +41,7 @@ FXSelector FXQWizardChoosePage::controlSelector(FXint id, FXint position) {
 // Gives every control its variable and its id, and refuses the page when an
 // id cannot be told apart in the selector: wrapping would route a control's
 // messages to another control.
-bool FXQWizardChoosePage::prepareControls() const {
+bool FXQWizardChoosePage::prepareControls() {
   FXint position = 0;
   for (FXQWizardItem* group = items; group; group = group->getNext(), ++position) {
     if (group->getKind() != WIZITEM_NORMAL)
@@ -70,8 +72,8 @@ bool FXQWizardChoosePage::initPage(const FXQWizardPageParams* params) {
   keepWidgets = (params->flags & WIZPAGE_KEEP) != 0;
   FXComposite* top;
   if (params->flags & WIZPAGE_VERTICAL)
-    top = new FXVerticalFrame(container, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 5, 5, 0, 0, 4,
-                              4);
+    top =
+        new FXVerticalFrame(container, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 5, 5, 0, 0, 4, 4);
   else
     top = new FXMatrix(container, 1, MATRIX_BY_COLUMNS | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
                        10, 10, 4, 4, 4, 4);
@@ -135,7 +137,9 @@ void FXQWizardChoosePage::onLeave() {
     group->forgetWidgets();
 }
 
-void FXQWizardChoosePage::setItems(FXQWizardItem* first) { items = first; }
+void FXQWizardChoosePage::setItems(FXQWizardItem* first) {
+  items = first;
+}
 
 long FXQWizardChoosePage::onChgReload(FXObject*, FXSelector, void*) {
   onEnter();

@@ -20,7 +20,7 @@ protected:
 private:
   FXQWizardChoosePage(const FXQWizardChoosePage&);
   FXQWizardChoosePage& operator=(const FXQWizardChoosePage&);
-  bool prepareControls() const;
+  bool prepareControls();
   long onSelection(FX::FXObject* sender, FX::FXSelector sel, void* ptr);
   void buildGroup(FXQWizardItem* group, FX::FXComposite* parent, FX::FXint position);
   FXQWizardItem* groupAt(FX::FXint position) const;

@@ -20,11 +20,15 @@ FXComposite* FXQWizardControl::createLabel(FXComposite* parent) {
 
 void FXQWizardControl::release() {}
 
-bool FXQWizardControl::apply(void*) { return false; }
+bool FXQWizardControl::apply(void*) {
+  return false;
+}
 
 void FXQWizardControl::load() {}
 
-void FXQWizardControl::reset() { load(); }
+void FXQWizardControl::reset() {
+  load();
+}
 
 void FXQWizardControl::enable() {
   if (widget && !widget->isEnabled())

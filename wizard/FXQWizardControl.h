@@ -8,12 +8,12 @@ class FXQWizardControl {
   friend class FXQWizardItem;
 
 protected:
-  FX::FXint id;           // within the group; -1: the choose page assigns one
-  FX::FXString label;     // label text, or a radio button's own text
-  FX::FXString text;      // second text: a radio button's description
-  FX::FXWindow* widget;   // null while the page is not shown
+  FX::FXint id;         // within the group; -1: the choose page assigns one
+  FX::FXString label;   // label text, or a radio button's own text
+  FX::FXString text;    // second text: a radio button's description
+  FX::FXWindow* widget; // null while the page is not shown
   FX::FXuint controlOptions;
-  void* variable;         // null: the group's variable is used
+  void* variable; // null: the group's variable is used
   FX::FXuint rowOptions;
   FXQWizardControl* next; // next control of the group
 

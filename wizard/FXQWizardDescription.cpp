@@ -10,15 +10,13 @@ namespace {
 const FXint TEXT_DESCRIPTION = 205; // "Beschreibung"
 }
 
-FXQWizardDescription::FXQWizardDescription(FXQWizardItem* first, FXint* ptr,
-                                           FXuint groupBoxOptions)
-    : FXQWizardControl(-1, FXString::null, FXString::null, groupBoxOptions, ptr),
-      choices(first) {}
+FXQWizardDescription::FXQWizardDescription(FXQWizardItem* first, FXint* ptr, FXuint groupBoxOptions)
+    : FXQWizardControl(-1, FXString::null, FXString::null, groupBoxOptions, ptr), choices(first) {}
 
 FXWindow* FXQWizardDescription::createControl(FXComposite* parent, FXObject* target,
                                               FXSelector sel) {
-  FXGroupBox* box = new FXGroupBox(parent, fxqCatalogueText(TEXT_DESCRIPTION), controlOptions, 0,
-                                   0, 0, 0, 4, 0, 0, 0, 4, 4);
+  FXGroupBox* box = new FXGroupBox(parent, fxqCatalogueText(TEXT_DESCRIPTION), controlOptions, 0, 0,
+                                   0, 0, 4, 0, 0, 0, 4, 4);
   FXText* shown = new FXQDescriptionText(box, target, sel,
                                          TEXT_READONLY | TEXT_WORDWRAP | HSCROLLING_OFF |
                                              LAYOUT_FILL_X | LAYOUT_FILL_Y);

@@ -73,13 +73,13 @@ FXQWizardDialog::FXQWizardDialog(FXApp* a, const FXString& title, FXIcon* banner
       headerIcon(header), logoIcon(logo) {
   FXComposite* buttonParent = this;
   if (opts & DECOR_RESIZE) {
-    buttonParent = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 0,
-                                         0, 0, 0, 4, 4);
+    buttonParent = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 4, 4);
     new FXDragCorner(buttonParent);
   }
   buildButtonBar(buttonParent, opts);
-  new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0,
-                            0, 1, 1, 0, 0);
+  new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0,
+                            1, 1, 0, 0);
   switcher = new FXSwitcher(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
   buildPictureFrame();
   buildHeaderFrame();
@@ -88,8 +88,8 @@ FXQWizardDialog::FXQWizardDialog(FXApp* a, const FXString& title, FXIcon* banner
 
 // The Help button sends ID_HELP, so that onHelp is reachable from it.
 void FXQWizardDialog::buildButtonBar(FXComposite* parent, FXuint opts) {
-  FXHorizontalFrame* bar = new FXHorizontalFrame(parent, LAYOUT_SIDE_BOTTOM | LAYOUT_RIGHT, 0, 0,
-                                                 0, 0, 10, 10, 4, 4, 0, 0);
+  FXHorizontalFrame* bar = new FXHorizontalFrame(parent, LAYOUT_SIDE_BOTTOM | LAYOUT_RIGHT, 0, 0, 0,
+                                                 0, 10, 10, 4, 4, 0, 0);
   if (opts & WIZARD_HELP)
     helpButton = new FXButton(bar, fxqCatalogueText(TEXT_HELP), nullptr, this, ID_HELP,
                               BUTTON_STYLE, 0, 0, 0, 0, 2, 2, 2, 2);
@@ -99,9 +99,9 @@ void FXQWizardDialog::buildButtonBar(FXComposite* parent, FXuint opts) {
                               BUTTON_STYLE, 0, 0, 0, 0, 2, 2, 2, 2);
   }
   if (opts & WIZARD_NEXT)
-    nextButton = new FXButton(bar, fxqCatalogueText(TEXT_NEXT), nullptr, this, ID_NEXT,
-                              BUTTON_STYLE | BUTTON_DEFAULT | BUTTON_INITIAL, 0, 0, 0, 0, 2, 2, 2,
-                              2);
+    nextButton =
+        new FXButton(bar, fxqCatalogueText(TEXT_NEXT), nullptr, this, ID_NEXT,
+                     BUTTON_STYLE | BUTTON_DEFAULT | BUTTON_INITIAL, 0, 0, 0, 0, 2, 2, 2, 2);
   if (opts & WIZARD_CANCEL) {
     addSpacer(bar);
     cancelButton = new FXButton(bar, fxqCatalogueText(TEXT_CANCEL), nullptr, this, ID_CANCEL,
@@ -112,8 +112,8 @@ void FXQWizardDialog::buildButtonBar(FXComposite* parent, FXuint opts) {
 void FXQWizardDialog::buildPictureFrame() {
   pictureFrame =
       new FXPacker(switcher, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-  bannerStrip = new FXPacker(pictureFrame, LAYOUT_SIDE_LEFT | LAYOUT_FILL_Y | FRAME_THICK, 0, 0,
-                             0, 0, 4, 4, 4, 4, 4, 4);
+  bannerStrip = new FXPacker(pictureFrame, LAYOUT_SIDE_LEFT | LAYOUT_FILL_Y | FRAME_THICK, 0, 0, 0,
+                             0, 4, 4, 4, 4, 4, 4);
   bannerLabel =
       new FXLabel(bannerStrip, FXString::null, bannerIcon, LAYOUT_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
   logoLabel = new FXLabel(bannerStrip, FXString::null, logoIcon,
@@ -121,15 +121,12 @@ void FXQWizardDialog::buildPictureFrame() {
 }
 
 void FXQWizardDialog::buildHeaderFrame() {
-  headerFrame =
-      new FXPacker(switcher, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  headerFrame = new FXPacker(switcher, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   headerBar = new FXPacker(headerFrame, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  new FXHorizontalSeparator(headerFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0,
-                            0);
-  headerPictureLabel = new FXLabel(headerBar, FXString::null, headerIcon, LAYOUT_SIDE_RIGHT, 0, 0,
-                                   0, 0, 2, 2, 2, 2);
-  headerTextFrame =
-      new FXPacker(headerBar, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+  new FXHorizontalSeparator(headerFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0, 0);
+  headerPictureLabel =
+      new FXLabel(headerBar, FXString::null, headerIcon, LAYOUT_SIDE_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
+  headerTextFrame = new FXPacker(headerBar, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
   const FXuint textStyle = JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X;
   titleLabel = new FXQWrapLabel(headerTextFrame, FXString::null, nullptr, textStyle,
                                 FXQWrapLabel::PAGE_WIDTH, 2, 2, 2, 2);
@@ -165,14 +162,23 @@ void FXQWizardDialog::create() {
   recalc();
 }
 
+// The window takes its height from its contents, and the pages come after
+// it is shown; it grows about its centre, and never shrinks, so that it keeps
+// still while the user goes from page to page.
+void FXQWizardDialog::layout() {
+  FXDialogBox::layout();
+  const FXint needed = getDefaultHeight();
+  if (needed > height)
+    position(getX(), FXMAX(0, getY() - (needed - height) / 2), width, needed);
+}
+
 void FXQWizardDialog::destroy() {
   showPage(-1);
   FXDialogBox::destroy();
 }
 
 FXQWizardPageNode* FXQWizardDialog::addPage(const FXQWizardPageInfo& info) {
-  FXQWizardPageNode* node =
-      new (std::nothrow) FXQWizardPageNode{info, -1, nullptr, nullptr, pages};
+  FXQWizardPageNode* node = new (std::nothrow) FXQWizardPageNode{info, -1, nullptr, nullptr, pages};
   if (node)
     pages = node;
   return node;
@@ -191,7 +197,9 @@ FXQWizardPageNode* FXQWizardDialog::findPage(FXint number) {
 
 // The page object of the page on screen: the dialog's target, which is set
 // before the frame is updated, so that the new page answers title queries.
-FXObject* FXQWizardDialog::currentPageObject() const { return target; }
+FXObject* FXQWizardDialog::currentPageObject() const {
+  return target;
+}
 
 // The new page is made before the current one is left, so that a page that
 // cannot be made leaves the current page in place.
@@ -266,9 +274,8 @@ void FXQWizardDialog::enterPage(FXQWizardPageNode* node, FXint number) {
 }
 
 FXQWizardPage* FXQWizardDialog::createPage(FXQWizardPageNode* node) {
-  const FXMetaClass* pageClass = node->info.kind == WIZPAGE_CHOOSE
-                                     ? FXMETACLASS(FXQWizardChoosePage)
-                                     : node->info.pageClass;
+  const FXMetaClass* pageClass =
+      node->info.kind == WIZPAGE_CHOOSE ? FXMETACLASS(FXQWizardChoosePage) : node->info.pageClass;
   // FOX cannot tell whether a class has a manufacture function; the abstract
   // page base is the one page class known to have none.
   if (!pageClass || pageClass == FXMETACLASS(FXQWizardPage) ||
@@ -291,8 +298,7 @@ FXQWizardPage* FXQWizardDialog::createPage(FXQWizardPageNode* node) {
   return nullptr;
 }
 
-void FXQWizardDialog::showHeaderText(const char16_t* text, FXSelector query,
-                                     FXQWrapLabel* label) {
+void FXQWizardDialog::showHeaderText(const char16_t* text, FXSelector query, FXQWrapLabel* label) {
   if (text != WIZPAGE_ASK_PAGE) {
     label->setWrapText(fxqWideText(text));
     return;
@@ -325,7 +331,8 @@ void FXQWizardDialog::updateFrame(FXQWizardPageNode* node) {
     cancelButton->setText(fxqCatalogueText(TEXT_CANCEL));
   // Picture pages after the first keep the caption enteringPage gave them.
   if (nextButton && !((info.flags & WIZPAGE_PICTURE) && info.id != 0))
-    nextButton->setText(fxqCatalogueText((info.flags & WIZPAGE_CONTINUE) ? TEXT_CONTINUE : TEXT_NEXT));
+    nextButton->setText(
+        fxqCatalogueText((info.flags & WIZPAGE_CONTINUE) ? TEXT_CONTINUE : TEXT_NEXT));
   if (backButton) {
     if (history)
       backButton->enable();
@@ -366,7 +373,9 @@ long FXQWizardDialog::onMap(FXObject* sender, FXSelector sel, void* ptr) {
   return FXDialogBox::handle(sender, sel, ptr);
 }
 
-long FXQWizardDialog::onClose(FXObject*, FXSelector, void*) { return closeProcedure(); }
+long FXQWizardDialog::onClose(FXObject*, FXSelector, void*) {
+  return closeProcedure();
+}
 
 // A page vetoes closing by handling SEL_CLOSE; canClose can refuse as well.
 long FXQWizardDialog::closeProcedure() {
@@ -477,19 +486,31 @@ FXint FXQWizardDialog::getPrevPage(FXint number) {
   return -1;
 }
 
-FXint FXQWizardDialog::getPageId(FXint number) { return number; }
+FXint FXQWizardDialog::getPageId(FXint number) {
+  return number;
+}
 
 void FXQWizardDialog::onHelp() {}
 
-long FXQWizardDialog::onPageUpdate(FXObject*, FXint, void*) { return 1; }
+long FXQWizardDialog::onPageUpdate(FXObject*, FXint, void*) {
+  return 1;
+}
 
-long FXQWizardDialog::onPageCommand(FXObject*, FXint, void*) { return 1; }
+long FXQWizardDialog::onPageCommand(FXObject*, FXint, void*) {
+  return 1;
+}
 
-long FXQWizardDialog::onPageChanged(FXObject*, FXint, void*) { return 1; }
+long FXQWizardDialog::onPageChanged(FXObject*, FXint, void*) {
+  return 1;
+}
 
-FXint FXQWizardDialog::preparePage(FXint) { return 1; }
+FXint FXQWizardDialog::preparePage(FXint) {
+  return 1;
+}
 
-bool FXQWizardDialog::canGoBack(FXint) { return true; }
+bool FXQWizardDialog::canGoBack(FXint) {
+  return true;
+}
 
 void FXQWizardDialog::enteringPage(FXint) {}
 
@@ -497,7 +518,9 @@ void FXQWizardDialog::leavingPage(FXint) {}
 
 void FXQWizardDialog::pageCreated(FXint) {}
 
-bool FXQWizardDialog::canClose() { return true; }
+bool FXQWizardDialog::canClose() {
+  return true;
+}
 
 FXQWizardDialog::~FXQWizardDialog() {
   FXKorvaneApp* app = fxqApplication(getApp());

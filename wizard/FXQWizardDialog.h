@@ -22,8 +22,8 @@ enum : FX::FXuint {
 // One added page: its description and, while it exists, its page object.
 struct FXQWizardPageNode {
   FXQWizardPageInfo info;
-  FX::FXint number;             // page number last looked up for it
-  FX::FXPacker* container;      // the page's widgets live in here
+  FX::FXint number;        // page number last looked up for it
+  FX::FXPacker* container; // the page's widgets live in here
   FXQWizardPage* page;
   FXQWizardPageNode* next;
 };
@@ -112,6 +112,8 @@ public:
 
   void create() override;
   void destroy() override;
+  // Grows the window when its page needs more height than it has.
+  void layout() override;
 
   // Adds a page description; the dialog owns its items from now on.
   FXQWizardPageNode* addPage(const FXQWizardPageInfo& info);

@@ -85,11 +85,17 @@ bool FXQWizardItem::apply(FXint controlId, void* ptr) {
   return control && control->apply(ptr);
 }
 
-bool FXQWizardItem::applyReserved(FXint controlId, void* ptr) { return apply(controlId, ptr); }
+bool FXQWizardItem::applyReserved(FXint controlId, void* ptr) {
+  return apply(controlId, ptr);
+}
 
-bool FXQWizardItem::applySelected(FXint controlId, void* ptr) { return apply(controlId, ptr); }
+bool FXQWizardItem::applySelected(FXint controlId, void* ptr) {
+  return apply(controlId, ptr);
+}
 
-bool FXQWizardItem::applyDeselected(FXint controlId, void* ptr) { return apply(controlId, ptr); }
+bool FXQWizardItem::applyDeselected(FXint controlId, void* ptr) {
+  return apply(controlId, ptr);
+}
 
 void FXQWizardItem::refresh() {
   for (FXQWizardControl* control = first; control; control = control->next)

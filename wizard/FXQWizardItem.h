@@ -9,8 +9,8 @@ class FXQWizardControl;
 
 // Group kinds for the choose page
 enum : FX::FXint {
-  WIZITEM_NORMAL = 0,   /// A group with controls
-  WIZITEM_END_NEST = 5  /// Ends a nesting level; other kinds open one
+  WIZITEM_NORMAL = 0,  /// A group with controls
+  WIZITEM_END_NEST = 5 /// Ends a nesting level; other kinds open one
 };
 
 class FXQWizardItem {

@@ -30,13 +30,21 @@ long FXQWizardPage::onCmdRelease(FXObject*, FXSelector, void*) {
   return 1;
 }
 
-long FXQWizardPage::onCmdQuery(FXObject*, FXSelector, void*) { return queryPage(); }
+long FXQWizardPage::onCmdQuery(FXObject*, FXSelector, void*) {
+  return queryPage();
+}
 
-long FXQWizardPage::onCmdNext(FXObject*, FXSelector, void*) { return canNext(); }
+long FXQWizardPage::onCmdNext(FXObject*, FXSelector, void*) {
+  return canNext();
+}
 
-long FXQWizardPage::onCmdBack(FXObject*, FXSelector, void*) { return canBack(); }
+long FXQWizardPage::onCmdBack(FXObject*, FXSelector, void*) {
+  return canBack();
+}
 
-long FXQWizardPage::onCmdCancel(FXObject*, FXSelector, void*) { return canCancel(); }
+long FXQWizardPage::onCmdCancel(FXObject*, FXSelector, void*) {
+  return canCancel();
+}
 
 long FXQWizardPage::onCmdTitle(FXObject*, FXSelector, void* ptr) {
   return getTitle(static_cast<FXString*>(ptr));
@@ -66,17 +74,29 @@ bool FXQWizardPage::initPage(const FXQWizardPageParams* params) {
 
 void FXQWizardPage::releasePage() {}
 
-bool FXQWizardPage::queryPage() { return true; }
+bool FXQWizardPage::queryPage() {
+  return true;
+}
 
-bool FXQWizardPage::canNext() { return true; }
+bool FXQWizardPage::canNext() {
+  return true;
+}
 
-bool FXQWizardPage::canBack() { return true; }
+bool FXQWizardPage::canBack() {
+  return true;
+}
 
-bool FXQWizardPage::canCancel() { return true; }
+bool FXQWizardPage::canCancel() {
+  return true;
+}
 
-bool FXQWizardPage::getTitle(FXString*) { return false; }
+bool FXQWizardPage::getTitle(FXString*) {
+  return false;
+}
 
-bool FXQWizardPage::getSubtitle(FXString*) { return false; }
+bool FXQWizardPage::getSubtitle(FXString*) {
+  return false;
+}
 
 void FXQWizardPage::onEnter() {}
 

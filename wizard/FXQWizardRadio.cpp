@@ -6,7 +6,9 @@ FXQWizardRadio::FXQWizardRadio(FXint controlId, const FXString& labelText,
                                const FXString& description, FXuint radioOptions, FXint* ptr)
     : FXQWizardIntControl(controlId, labelText, description, radioOptions, ptr) {}
 
-FXComposite* FXQWizardRadio::createLabel(FXComposite* parent) { return parent; }
+FXComposite* FXQWizardRadio::createLabel(FXComposite* parent) {
+  return parent;
+}
 
 FXWindow* FXQWizardRadio::createControl(FXComposite* parent, FXObject* target, FXSelector sel) {
   widget = new FXRadioButton(parent, label, target, sel, controlOptions, 0, 0, 0, 0, 2, 2, 2, 2);

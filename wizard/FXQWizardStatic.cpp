@@ -6,8 +6,8 @@ using namespace FX;
 
 FXQWizardStatic::FXQWizardStatic(const FXString& text, FXIcon* picture, FXuint labelOptions,
                                  FXColor textClr, FXColor backClr)
-    : FXQWizardControl(-1, FXString::null, FXString::null, labelOptions, nullptr),
-      shownText(text), icon(picture), textColor(textClr), backColor(backClr) {}
+    : FXQWizardControl(-1, FXString::null, FXString::null, labelOptions, nullptr), shownText(text),
+      icon(picture), textColor(textClr), backColor(backClr) {}
 
 FXWindow* FXQWizardStatic::createControl(FXComposite* parent, FXObject*, FXSelector) {
   FXLabel* shown = new FXQWrapLabel(parent, shownText, icon, controlOptions,

@@ -10,6 +10,6 @@ FXQWizardVerticalItem::FXQWizardVerticalItem(FXQWizardItem* previous, FXint* ptr
 }
 
 FXComposite* FXQWizardVerticalItem::createFrame(FXComposite* parent) {
-  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, padLeft, padRight, padTop,
-                             padBottom, hSpacing, vSpacing);
+  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, padLeft, padRight, padTop, padBottom,
+                             hSpacing, vSpacing);
 }

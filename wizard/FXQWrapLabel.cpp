@@ -47,7 +47,8 @@ FXString fxqWrapText(const FXString& text, FXFont* font, FXint room) {
   return wrapped;
 }
 
-FXDEFMAP(FXQWrapLabel) FXQWrapLabelMap[] = {
+FXDEFMAP(FXQWrapLabel)
+FXQWrapLabelMap[] = {
     FXMAPFUNC(SEL_CHORE, FXQWrapLabel::ID_RELAYOUT, FXQWrapLabel::onRelayout),
 };
 
@@ -95,4 +96,6 @@ long FXQWrapLabel::onRelayout(FXObject*, FXSelector, void*) {
   return 1;
 }
 
-FXQWrapLabel::~FXQWrapLabel() { getApp()->removeChore(this, ID_RELAYOUT); }
+FXQWrapLabel::~FXQWrapLabel() {
+  getApp()->removeChore(this, ID_RELAYOUT);
+}

@@ -7,9 +7,11 @@
 #include "wizard/FXQWizardChooseItem.h"
 #include "wizard/FXQWizardChoosePage.h"
 #include "wizard/FXQWizardDescription.h"
+#include "wizard/FXQWizardIntControl.h"
 #include "wizard/FXQWizardRadio.h"
 #include "wizard/FXQWizardStatic.h"
 #include "wizard/FXQWizardVerticalItem.h"
+#include "wizard/FXQWrapLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +29,8 @@ struct selector_case {
 
 TEST(choose_page_selectors, encode_control_id_and_group_position) {
   const selector_case cases[] = {
-      {0, 0, 10000},      {1, 2, 10258},  {38, 255, 19983}, {39, 16, 20000},
-      {39, 17, 0},        {40, 0, 0},     {256, 0, 0},      {0, 256, 0},
-      {-2, 0, 0},         {0, -1, 0},
+      {0, 0, 10000}, {1, 2, 10258}, {38, 255, 19983}, {39, 16, 20000}, {39, 17, 0},
+      {40, 0, 0},    {256, 0, 0},   {0, 256, 0},      {-2, 0, 0},      {0, -1, 0},
   };
   for (const selector_case& c : cases)
     EXPECT_EQ(FXQWizardChoosePage::controlSelector(c.control, c.position), c.expected)
@@ -227,6 +228,8 @@ TEST_F(choose_page, description_follows_the_choice) {
   EXPECT_STREQ(text->getText().text(), "Beschreibung 1");
   EXPECT_STREQ(static_cast<FXGroupBox*>(text->getParent())->getText().text(), "Beschreibung");
 
+  EXPECT_FALSE(text->canFocus()); // a short text needs no scrolling
+
   click(radio(choices, 0));
   settle();
   EXPECT_STREQ(text->getText().text(), "Beschreibung 0");
@@ -334,8 +337,8 @@ TEST_F(choose_page, group_applies_only_its_own_controls) {
 TEST_F(choose_page, static_text_keeps_or_takes_its_colours) {
   FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, FXString::null);
   group->append(new FXQWizardStatic("Voreinstellung", nullptr, JUSTIFY_LEFT));
-  group->append(new FXQWizardStatic("Farbig", nullptr, JUSTIFY_LEFT, FXRGB(200, 0, 0),
-                                    FXRGB(0, 0, 120)));
+  group->append(
+      new FXQWizardStatic("Farbig", nullptr, JUSTIFY_LEFT, FXRGB(200, 0, 0), FXRGB(0, 0, 120)));
   show_page(group);
   FXLabel* plain = static_cast<FXLabel*>(group->getFirst()->getWidget());
   FXLabel* coloured = static_cast<FXLabel*>(group->getFirst()->getNext()->getWidget());
@@ -344,6 +347,66 @@ TEST_F(choose_page, static_text_keeps_or_takes_its_colours) {
   EXPECT_EQ(coloured->getTextColor(), FXRGB(200, 0, 0));
   EXPECT_EQ(coloured->getBackColor(), FXRGB(0, 0, 120));
   EXPECT_STREQ(coloured->getText().text(), "Farbig");
+}
+
+// A control of the integer kind with a label beside it: a spinner.
+class spinner_control : public FXQWizardIntControl {
+public:
+  spinner_control(FXint* variable) : FXQWizardIntControl(-1, "Anzahl", "", 0, variable) {}
+  FXWindow* createControl(FXComposite* parent, FXObject* target, FXSelector sel) override {
+    widget = new FXSpinner(parent, 4, target, sel, SPIN_NORMAL);
+    static_cast<FXSpinner*>(widget)->setRange(0, 100);
+    return widget;
+  }
+};
+
+TEST_F(choose_page, integer_control_sits_beside_its_label_and_follows_its_widget) {
+  FXint count = 12;
+  FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, &count, FXString::null);
+  group->append(new spinner_control(nullptr));
+  show_page(group);
+  FXSpinner* spinner = static_cast<FXSpinner*>(group->getFirst()->getWidget());
+  EXPECT_EQ(spinner->getValue(), 12);
+  FXWindow* row = spinner->getParent();
+  EXPECT_TRUE(row->isMemberOf(FXMETACLASS(FXHorizontalFrame)));
+  EXPECT_STREQ(static_cast<FXLabel*>(row->getFirst())->getText().text(), "Anzahl");
+
+  wizard->notifications.clear();
+  spinner->setValue(30, TRUE);
+  settle();
+  EXPECT_EQ(count, 30);
+  ASSERT_FALSE(reports().empty());
+  EXPECT_EQ(reports().back().type, FXuint(SEL_COMMAND));
+
+  group->disable();
+  EXPECT_FALSE(spinner->isEnabled());
+  EXPECT_FALSE(group->getFrame()->isEnabled());
+  group->enable();
+  EXPECT_TRUE(spinner->isEnabled());
+}
+
+TEST_F(choose_page, long_caption_wraps_and_the_window_grows_to_hold_it) {
+  FXString caption;
+  for (int i = 0; i < 60; ++i)
+    caption += "Ein langer Text, der umbrochen werden muss. ";
+  FXint choice = 0;
+  FXQWizardChooseItem* group = new FXQWizardChooseItem(nullptr, &choice, caption);
+  group->append(new FXQWizardRadio(0, "Wahl", "", RADIO_OPTIONS, nullptr));
+  show_page(group);
+  settle();
+  FXQWrapLabel* label = static_cast<FXQWrapLabel*>(
+      static_cast<FXComposite*>(wizard->findPage(1)->container->getFirst())->childAtIndex(0));
+  EXPECT_EQ(label->getWrapText(), caption);
+  EXPECT_GT(label->getText().contains('\n'), 10);
+  EXPECT_LE(label->getX() + label->getWidth(), wizard->findPage(1)->container->getWidth());
+  EXPECT_EQ(wizard->getWidth(), 530);
+  EXPECT_GE(wizard->getHeight(), wizard->getDefaultHeight());
+  // everything of the page is on screen: the choice below the caption too
+  FXWindow* choiceButton = group->getFirst()->getWidget();
+  FXint x = 0;
+  FXint y = 0;
+  choiceButton->translateCoordinatesTo(x, y, wizard, 0, choiceButton->getHeight());
+  EXPECT_LE(y, wizard->getHeight());
 }
 
 } // namespace

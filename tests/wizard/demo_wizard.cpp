@@ -43,7 +43,9 @@ demo_wizard::demo_wizard(FXApp* app)
                           WIZARD_HELP | WIZARD_BACK | WIZARD_NEXT | WIZARD_CANCEL,
                       10, 10, 530, 0, 4, 4) {}
 
-demo_wizard::~demo_wizard() { delete welcomeIcon; }
+demo_wizard::~demo_wizard() {
+  delete welcomeIcon;
+}
 
 void demo_wizard::create() {
   if (id())
@@ -74,12 +76,11 @@ void demo_wizard::addBootDevicePage() {
   FXQWizardChooseItem* choices =
       new FXQWizardChooseItem(nullptr, &boot_choice, fxqCatalogueText(129));
   choices->setSpacing(0, 0);
-  choices->append(new FXQWizardRadio(0, fxqCatalogueText(870), fxqCatalogueText(871),
-                                     RADIO_OPTIONS, nullptr));
-  choices->append(new FXQWizardRadio(1, fxqCatalogueText(159), fxqCatalogueText(160),
-                                     RADIO_OPTIONS, nullptr));
-  FXQWizardVerticalItem* description =
-      new FXQWizardVerticalItem(choices, nullptr, FXString::null);
+  choices->append(
+      new FXQWizardRadio(0, fxqCatalogueText(870), fxqCatalogueText(871), RADIO_OPTIONS, nullptr));
+  choices->append(
+      new FXQWizardRadio(1, fxqCatalogueText(159), fxqCatalogueText(160), RADIO_OPTIONS, nullptr));
+  FXQWizardVerticalItem* description = new FXQWizardVerticalItem(choices, nullptr, FXString::null);
   description->append(new FXQWizardDescription(
       choices, &boot_choice, FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y | LAYOUT_SIDE_RIGHT));
   FXQWizardPageInfo info;
@@ -91,8 +92,7 @@ void demo_wizard::addBootDevicePage() {
 }
 
 void demo_wizard::addDiskettePage() {
-  FXQWizardVerticalItem* group =
-      new FXQWizardVerticalItem(nullptr, nullptr, fxqCatalogueText(564));
+  FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, fxqCatalogueText(564));
   group->append(new FXQWizardStatic(fxqCatalogueText(566), nullptr,
                                     JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y));
   FXQWizardPageInfo info;
@@ -121,7 +121,9 @@ void demo_wizard::enteringPage(FXint number) {
     getNextButton()->setText(fxqCatalogueText(1064));
 }
 
-void demo_wizard::onHelp() { show_message_boxes(this); }
+void demo_wizard::onHelp() {
+  show_message_boxes(this);
+}
 
 void demo_wizard::show_message_boxes(FXWindow* owner) {
   volmobld::FXMessageBox::error(owner, MBOX_OK_CANCEL, fxqCatalogueText(672), "%s",

@@ -55,9 +55,13 @@ void pump() {
 
 wizard_test_app::wizard_test_app() : FXKorvaneApp("wizard_test", FXString::null, nullptr) {}
 
-void wizard_test_app::exit(FXint) { ++quit_requests; }
+void wizard_test_app::exit(FXint) {
+  ++quit_requests;
+}
 
-wizard_test_app* test_app() { return application; }
+wizard_test_app* test_app() {
+  return application;
+}
 
 bool run_until(const std::function<bool()>& done, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -126,9 +130,12 @@ std::vector<FXButton*> buttons_of(FXWindow* window) {
   return found;
 }
 
-FXString shown_text(FXint entry) { return stripHotKey(fxqCatalogueText(entry)); }
+FXString shown_text(FXint entry) {
+  return stripHotKey(fxqCatalogueText(entry));
+}
 
-FXDEFMAP(modal_responder) modal_responder_map[] = {
+FXDEFMAP(modal_responder)
+modal_responder_map[] = {
     FXMAPFUNC(SEL_TIMEOUT, modal_responder::ID_TICK, modal_responder::onTimeout),
 };
 
@@ -138,9 +145,13 @@ modal_responder::modal_responder() {
   application->addTimeout(this, ID_TICK, TICK_MS);
 }
 
-modal_responder::~modal_responder() { application->removeTimeout(this, ID_TICK); }
+modal_responder::~modal_responder() {
+  application->removeTimeout(this, ID_TICK);
+}
 
-void modal_responder::add(step next) { steps.push_back(std::move(next)); }
+void modal_responder::add(step next) {
+  steps.push_back(std::move(next));
+}
 
 long modal_responder::onTimeout(FXObject*, FXSelector, void*) {
   // Re-armed first: a step may open a nested modal loop that needs us again.

@@ -51,9 +51,8 @@ FX::FXString shown_text(FX::FXint entry);
 
 // Answers modal boxes: each step runs on the modal window of the innermost
 // modal loop, one step per box. A step may handle events; the box it works on
-// gets no further step meanwhile, while a box it opens does. A box that gets no step within a few seconds
-// is stopped with code 0, so that a stuck modal loop fails a test instead of
-// hanging it.
+// gets no further step meanwhile, while a box it opens does. A box that gets no step within a few
+// seconds is stopped with code 0, so that a stuck modal loop fails a test instead of hanging it.
 class modal_responder : public FX::FXObject {
   FXDECLARE(modal_responder)
 public:

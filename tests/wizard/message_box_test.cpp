@@ -69,9 +69,8 @@ TEST_P(message_box_buttons, captions_and_answers) {
       firstHasFocus = !buttons.empty() && buttons[0]->getParent()->getFocus() == buttons[0];
       click(buttons.at(pressed));
     });
-    const FXuint answer =
-        FXMessageBox::question(owner, c.opts, "Frage", "Knopf %d von %d", int(pressed),
-                               int(c.answers.size()));
+    const FXuint answer = FXMessageBox::question(owner, c.opts, "Frage", "Knopf %d von %d",
+                                                 int(pressed), int(c.answers.size()));
     EXPECT_EQ(answer, c.answers[pressed]) << "button " << pressed;
     ASSERT_EQ(captions.size(), c.captions.size());
     for (size_t i = 0; i < captions.size(); ++i)
@@ -89,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         button_set_case{"yes_no_cancel", MBOX_YES_NO_CANCEL, {103, 79, 57}, {1, 2, 4}},
         button_set_case{"quit_cancel", MBOX_QUIT_CANCEL, {86, 57}, {5, 4}},
         button_set_case{"quit_save_cancel", MBOX_QUIT_SAVE_CANCEL, {86, 90, 57}, {5, 6, 4}},
-        button_set_case{"ignore_ignoreall_cancel", volmobld::MBOX_IGNORE_IGNOREALL_CANCEL,
-                        {75, 76, 57}, {1, 2, 4}}),
+        button_set_case{"ignore_ignoreall_cancel",
+                        volmobld::MBOX_IGNORE_IGNOREALL_CANCEL,
+                        {75, 76, 57},
+                        {1, 2, 4}}),
     [](const ::testing::TestParamInfo<button_set_case>& info) { return info.param.name; });
 
 TEST_F(message_box, captions_are_the_german_catalogue_texts) {
@@ -133,6 +134,7 @@ TEST_F(message_box, long_text_is_wrapped_within_the_width_limit) {
   FXint centre = 0;
   FXString shown;
   responder.add([&](FXTopWindow* box) {
+    settle(); // the box as it is once its text has settled
     width = box->getWidth();
     centre = box->getX() + width / 2;
     shown = info_label(box, 1)->getText();
@@ -152,6 +154,7 @@ TEST_F(message_box, short_text_keeps_its_lines) {
   FXint width = 0;
   FXString shown;
   responder.add([&](FXTopWindow* box) {
+    settle();
     width = box->getWidth();
     shown = info_label(box, 1)->getText();
     click(buttons_of(box).at(0));
@@ -165,7 +168,7 @@ struct picture_case {
   const char* name;
   FXuint (*show)(FXWindow*, FXuint, const FXString&, const FXchar*, ...);
   FXQMessagePicture picture;
-  int dominant; // 0 red, 1 green, 2 blue
+  int dominant;           // 0 red, 1 green, 2 blue
   FXint symbolX, symbolY; // a pixel of the white symbol
 };
 
@@ -207,37 +210,35 @@ TEST_P(message_box_pictures, each_kind_shows_its_sign) {
 
 INSTANTIATE_TEST_SUITE_P(
     kinds, message_box_pictures,
-    ::testing::Values(
-        picture_case{"error", &FXMessageBox::error, FXQ_ERROR_PICTURE, 0, 29, 29},
-        picture_case{"question", &FXMessageBox::question, FXQ_QUESTION_PICTURE, 2, 29, 44},
-        picture_case{"information", &FXMessageBox::information, FXQ_INFORMATION_PICTURE, 1, 29,
-                     35}),
+    ::testing::Values(picture_case{"error", &FXMessageBox::error, FXQ_ERROR_PICTURE, 0, 29, 29},
+                      picture_case{"question", &FXMessageBox::question, FXQ_QUESTION_PICTURE, 2, 29,
+                                   44},
+                      picture_case{"information", &FXMessageBox::information,
+                                   FXQ_INFORMATION_PICTURE, 1, 29, 35}),
     [](const ::testing::TestParamInfo<picture_case>& info) { return info.param.name; });
 
 TEST_F(message_box, wait_cursor_is_ended_at_every_level_while_a_box_is_up) {
   FXApp* app = test_app();
-  move_pointer(app, 40, 40); // over the owner, away from the centred box
-  const std::vector<unsigned long> normal = shown_cursor(app);
-  ASSERT_FALSE(normal.empty()) << "the X server has no XFIXES";
+  const std::vector<unsigned long> normal = cursor_over(owner);
+  ASSERT_FALSE(normal.empty()) << "no XFIXES, or the pointer could not be kept over the owner";
   for (int level = 0; level < 3; ++level)
     app->beginWaitCursor();
-  const std::vector<unsigned long> waiting = shown_cursor(app);
+  const std::vector<unsigned long> waiting = cursor_over(owner);
   ASSERT_NE(waiting, normal) << "the wait cursor must show for this test to mean anything";
 
   std::vector<unsigned long> during;
   responder.add([&](FXTopWindow* box) {
-    move_pointer(app, 40, 40);
-    during = shown_cursor(app);
+    during = cursor_over(owner);
     click(buttons_of(box).at(0));
   });
   FXMessageBox::information(owner, MBOX_OK, "Hinweis", "Warten beendet");
   EXPECT_EQ(during, normal);
-  EXPECT_EQ(shown_cursor(app), normal);
+  EXPECT_EQ(cursor_over(owner), normal);
 
   app->beginWaitCursor(); // a new wait shows it again
-  EXPECT_EQ(shown_cursor(app), waiting);
+  EXPECT_EQ(cursor_over(owner), waiting);
   app->endWaitCursor();
-  EXPECT_EQ(shown_cursor(app), normal);
+  EXPECT_EQ(cursor_over(owner), normal);
 }
 
 TEST_F(message_box, box_can_belong_to_the_root_window) {

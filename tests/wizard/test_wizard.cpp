@@ -17,7 +17,9 @@ FXint test_wizard::getNextPage(FXint number) {
   return found == next_page.end() ? -1 : found->second;
 }
 
-void test_wizard::onFinish() { events.push_back("finish"); }
+void test_wizard::onFinish() {
+  events.push_back("finish");
+}
 
 FXint test_wizard::preparePage(FXint number) {
   events.push_back("prepare " + std::to_string(number));
@@ -25,9 +27,13 @@ FXint test_wizard::preparePage(FXint number) {
   return found == prepare_answer.end() ? 1 : found->second;
 }
 
-bool test_wizard::canGoBack(FXint) { return allow_back; }
+bool test_wizard::canGoBack(FXint) {
+  return allow_back;
+}
 
-bool test_wizard::canClose() { return allow_close; }
+bool test_wizard::canClose() {
+  return allow_close;
+}
 
 void test_wizard::enteringPage(FXint number) {
   events.push_back("enter " + std::to_string(number));
@@ -36,7 +42,9 @@ void test_wizard::enteringPage(FXint number) {
     getNextButton()->setText(found->second);
 }
 
-void test_wizard::leavingPage(FXint number) { events.push_back("leave " + std::to_string(number)); }
+void test_wizard::leavingPage(FXint number) {
+  events.push_back("leave " + std::to_string(number));
+}
 
 void test_wizard::pageCreated(FXint number) {
   events.push_back("created " + std::to_string(number));
@@ -59,13 +67,16 @@ long test_wizard::onPageChanged(FXObject*, FXint number, void* ptr) {
 
 std::map<int, page_script> test_page::scripts;
 
-FXDEFMAP(test_page) test_page_map[] = {
+FXDEFMAP(test_page)
+test_page_map[] = {
     FXMAPTYPE(SEL_CLOSE, test_page::onClose),
 };
 
 FXIMPLEMENT(test_page, FXQWizardPage, test_page_map, ARRAYNUMBER(test_page_map))
 
-long test_page::onClose(FXObject*, FXSelector, void*) { return scripts[pageId].veto_close; }
+long test_page::onClose(FXObject*, FXSelector, void*) {
+  return scripts[pageId].veto_close;
+}
 
 bool test_page::initPage(const FXQWizardPageParams* params) {
   FXQWizardPage::initPage(params);
@@ -77,7 +88,9 @@ bool test_page::initPage(const FXQWizardPageParams* params) {
   return true;
 }
 
-void test_page::releasePage() { ++scripts[pageId].released; }
+void test_page::releasePage() {
+  ++scripts[pageId].released;
+}
 
 bool test_page::getTitle(FXString* title) {
   const char* text = scripts[pageId].title;

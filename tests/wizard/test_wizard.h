@@ -14,9 +14,8 @@
 
 class test_wizard : public FXQWizardDialog {
 public:
-  static const FX::FXuint DEFAULT_OPTIONS =
-      FX::DECOR_TITLE | FX::DECOR_BORDER | FX::DECOR_CLOSE | WIZARD_BACK | WIZARD_NEXT |
-      WIZARD_CANCEL;
+  static const FX::FXuint DEFAULT_OPTIONS = FX::DECOR_TITLE | FX::DECOR_BORDER | FX::DECOR_CLOSE |
+                                            WIZARD_BACK | WIZARD_NEXT | WIZARD_CANCEL;
 
   explicit test_wizard(FX::FXuint opts = DEFAULT_OPTIONS);
 

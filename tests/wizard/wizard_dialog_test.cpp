@@ -13,7 +13,13 @@ using namespace FX;
 
 namespace {
 
-enum : FXint { TEXT_BACK = 1059, TEXT_CANCEL = 1060, TEXT_FINISH = 1061, TEXT_NEXT = 1063, TEXT_CONTINUE = 1064 };
+enum : FXint {
+  TEXT_BACK = 1059,
+  TEXT_CANCEL = 1060,
+  TEXT_FINISH = 1061,
+  TEXT_NEXT = 1063,
+  TEXT_CONTINUE = 1064
+};
 
 class wizard_dialog : public ::testing::Test {
 protected:
@@ -50,8 +56,7 @@ protected:
   }
 
   bool saw(const std::string& event) const {
-    return std::find(wizard->events.begin(), wizard->events.end(), event) !=
-           wizard->events.end();
+    return std::find(wizard->events.begin(), wizard->events.end(), event) != wizard->events.end();
   }
 
   test_wizard* wizard = nullptr;
@@ -294,7 +299,7 @@ TEST_F(wizard_dialog, header_texts_can_come_from_the_page) {
 
 TEST_F(wizard_dialog, next_caption_follows_the_page_kind) {
   wizard = new test_wizard;
-  wizard->add(0, scripted_page(WIZPAGE_PICTURE)); // first picture page: "&Weiter >"
+  wizard->add(0, scripted_page(WIZPAGE_PICTURE));  // first picture page: "&Weiter >"
   wizard->add(1, scripted_page(WIZPAGE_CONTINUE)); // header page: "&Fortsetzen"
   wizard->add(2, scripted_page(WIZPAGE_PICTURE));  // keeps the caption it had
   wizard->add(3, scripted_page(WIZPAGE_PICTURE));  // keeps what enteringPage set
@@ -351,8 +356,8 @@ TEST_F(wizard_dialog, every_button_gets_the_width_of_the_widest_caption) {
   FXMainWindow other(test_app(), "Messung");
   FXint expected = 70;
   for (FXint entry : {TEXT_CANCEL, TEXT_NEXT, TEXT_BACK, TEXT_CONTINUE, TEXT_FINISH}) {
-    FXButton probe(&other, fxqCatalogueText(entry), nullptr, nullptr, 0,
-                   FRAME_RAISED | FRAME_THICK, 0, 0, 0, 0, 2, 2, 2, 2);
+    FXButton probe(&other, fxqCatalogueText(entry), nullptr, nullptr, 0, FRAME_RAISED | FRAME_THICK,
+                   0, 0, 0, 0, 2, 2, 2, 2);
     expected = std::max(expected, probe.getDefaultWidth() + 10);
   }
   for (FXButton* button : {wizard->getNextButton(), wizard->getBackButton(),

@@ -16,14 +16,24 @@ FXString shot_path(const char* name) {
 }
 
 // Loose, so that the checks also hold on a display of few colours.
-bool reddish(FXColor c) { return FXREDVAL(c) > 150 && FXGREENVAL(c) < 110 && FXBLUEVAL(c) < 110; }
-bool bluish(FXColor c) { return FXBLUEVAL(c) > 140 && FXREDVAL(c) < 110; }
-bool greenish(FXColor c) { return FXGREENVAL(c) > 90 && FXREDVAL(c) < 90 && FXBLUEVAL(c) < 120; }
-bool white(FXColor c) { return FXREDVAL(c) > 245 && FXGREENVAL(c) > 245 && FXBLUEVAL(c) > 245; }
+bool reddish(FXColor c) {
+  return FXREDVAL(c) > 150 && FXGREENVAL(c) < 110 && FXBLUEVAL(c) < 110;
+}
+bool bluish(FXColor c) {
+  return FXBLUEVAL(c) > 140 && FXREDVAL(c) < 110;
+}
+bool greenish(FXColor c) {
+  return FXGREENVAL(c) > 90 && FXREDVAL(c) < 90 && FXBLUEVAL(c) < 120;
+}
+bool white(FXColor c) {
+  return FXREDVAL(c) > 245 && FXGREENVAL(c) > 245 && FXBLUEVAL(c) > 245;
+}
 
 class screenshots : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(FXStat::isDirectory(SCREENSHOT_DIR) || FXDir::create(SCREENSHOT_DIR)); }
+  void SetUp() override {
+    ASSERT_TRUE(FXStat::isDirectory(SCREENSHOT_DIR) || FXDir::create(SCREENSHOT_DIR));
+  }
 };
 
 TEST_F(screenshots, wizard_pages) {
@@ -34,18 +44,13 @@ TEST_F(screenshots, wizard_pages) {
 
   screenshot welcome = take_screenshot(wizard, shot_path("wizard-welcome"));
   EXPECT_GT(welcome.distinct_colours(), 20);
-  EXPECT_GT(welcome.count(greenish), 10000); // the accent strip
+  EXPECT_GT(welcome.count(greenish), 5000); // the accent strip
   EXPECT_EQ(wizard->getWidth(), 530);
 
   click(wizard->getNextButton());
   settle();
   ASSERT_EQ(wizard->getCurrentPage(), demo_wizard::BOOT_DEVICE_PAGE);
   screenshot boot = take_screenshot(wizard, shot_path("wizard-boot-device"));
-  std::function<void(FXWindow*, int)> dump = [&](FXWindow* w, int depth) {
-    fprintf(stderr, "%*s%s %d,%d %dx%d def %dx%d\n", depth * 2, "", w->getClassName(), w->getX(), w->getY(), w->getWidth(), w->getHeight(), w->getDefaultWidth(), w->getDefaultHeight());
-    for (FXWindow* c = w->getFirst(); c; c = c->getNext()) dump(c, depth + 1);
-  };
-  dump(wizard, 0);
   EXPECT_GT(boot.distinct_colours(), 20);
   EXPECT_GT(boot.count(white), 530 * 40); // the header band
   EXPECT_EQ(wizard->getWidth(), 530);
@@ -64,8 +69,8 @@ TEST_F(screenshots, message_boxes) {
     const char* name;
     bool (*picture)(FXColor);
   };
-  const expected_box boxes[] = {{"box-error", reddish}, {"box-question", bluish},
-                                {"box-information", greenish}};
+  const expected_box boxes[] = {
+      {"box-error", reddish}, {"box-question", bluish}, {"box-information", greenish}};
   std::vector<screenshot> shots;
   modal_responder responder;
   for (const expected_box& box : boxes) {

@@ -13,10 +13,16 @@ bool is_viewable(FX::FXWindow* window);
 // Events X has for the application that it has not handled yet.
 int pending_events(FX::FXApp* app);
 
-// Moves the pointer to a position on the screen.
-void move_pointer(FX::FXApp* app, FX::FXint x, FX::FXint y);
+// True when no other window covers any of a top-level window.
+bool clear_of_others(FX::FXWindow* window);
 
-// The cursor the server shows at the pointer, as size, hot spot and pixels.
-std::vector<unsigned long> shown_cursor(FX::FXApp* app);
+// What X shows of a window, children included, row by row, and its size;
+// empty when it cannot be read.
+std::vector<FX::FXColor> window_pixels(FX::FXWindow* window, FX::FXint& width, FX::FXint& height);
+
+// The cursor the server shows with the pointer over window (a top-level
+// window, raised for this), as size, hot spot and pixels; empty when the
+// server lacks XFIXES or other clients keep the pointer elsewhere.
+std::vector<unsigned long> cursor_over(FX::FXWindow* window);
 
 #endif
