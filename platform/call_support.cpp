@@ -7,19 +7,31 @@
 
 namespace platform {
 
-bool mount_name(LPCSTR name, named_entry* out) {
+namespace {
+
+DWORD mount(LPCSTR name, named_entry* out) {
   if (name == nullptr)
-    return fail(ERROR_INVALID_PARAMETER);
+    return ERROR_INVALID_PARAMETER;
   if (*name == '\0')
-    return fail(ERROR_PATH_NOT_FOUND);
+    return ERROR_PATH_NOT_FOUND;
   const machine& m = machine::current();
   if (!locate(m, name, &out->location))
-    return fail(ERROR_INVALID_NAME);
-  DWORD error;
+    return ERROR_INVALID_NAME;
+  DWORD error = ERROR_SUCCESS;
   out->medium = m.mount(out->location.letter, &error);
-  if (!out->medium)
-    return fail(error);
-  return TRUE;
+  return out->medium ? ERROR_SUCCESS : error;
+}
+
+} // namespace
+
+bool mount_name(LPCSTR name, named_entry* out) {
+  DWORD error = mount(name, out);
+  return error == ERROR_SUCCESS ? TRUE : fail(error);
+}
+
+DWORD stat_name(LPCSTR name, named_entry* out, entry_info* info) {
+  DWORD error = mount(name, out);
+  return error != ERROR_SUCCESS ? error : out->medium->stat(out->location.path, info);
 }
 
 DWORD copy_out(const std::string& text, LPSTR buffer, DWORD size) {

@@ -20,6 +20,10 @@ struct named_entry {
 // last error set.
 bool mount_name(LPCSTR name, named_entry* out);
 
+// Mounts name's drive and looks at what it names; the error of whichever
+// step fails.
+DWORD stat_name(LPCSTR name, named_entry* out, entry_info* info);
+
 // The buffer protocol of the path calls: the length without the terminator
 // when text fits, else the size needed with it and the buffer untouched.
 DWORD copy_out(const std::string& text, LPSTR buffer, DWORD size);

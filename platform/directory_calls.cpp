@@ -20,10 +20,8 @@ std::string short_component(const std::string& text, size_t start, size_t end) {
   if (component == "." || component == "..")
     return component;
   named_entry entry;
-  if (!mount_name(text.substr(0, end).c_str(), &entry))
-    return "";
   entry_info info;
-  DWORD error = entry.medium->stat(entry.location.path, &info);
+  DWORD error = stat_name(text.substr(0, end).c_str(), &entry, &info);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return "";
@@ -73,10 +71,8 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR path) {
   named_entry target;
-  if (!mount_name(path, &target))
-    return FALSE;
   entry_info info;
-  DWORD error = target.medium->stat(target.location.path, &info);
+  DWORD error = stat_name(path, &target, &info);
   if (error == ERROR_SUCCESS && !(info.attributes & FILE_ATTRIBUTE_DIRECTORY))
     error = ERROR_DIRECTORY;
   if (error != ERROR_SUCCESS)

@@ -189,12 +189,9 @@ public:
     if (path.empty())
       return ERROR_ACCESS_DENIED;
     std::string host;
-    struct stat st;
-    DWORD error = existing_stat(path, &host, &st);
+    DWORD error = existing_directory(path, &host);
     if (error != ERROR_SUCCESS)
       return error;
-    if (!S_ISDIR(st.st_mode))
-      return ERROR_DIRECTORY;
     if (read_only_)
       return ERROR_WRITE_PROTECT;
     if (rmdir(host.c_str()) == 0)
@@ -204,12 +201,9 @@ public:
 
   DWORD list(const std::string& path, std::vector<entry_info>* out) override {
     std::string host;
-    struct stat st;
-    DWORD error = existing_stat(path, &host, &st);
+    DWORD error = existing_directory(path, &host);
     if (error != ERROR_SUCCESS)
       return error;
-    if (!S_ISDIR(st.st_mode))
-      return ERROR_DIRECTORY;
     std::vector<std::string> names;
     if (!host_directory_names(host, &names))
       return last_errno_error();
@@ -244,6 +238,14 @@ private:
     DWORD error = existing(path, host);
     if (error == ERROR_SUCCESS && !stat_entry(*host, st))
       error = last_errno_error();
+    return error;
+  }
+
+  DWORD existing_directory(const std::string& path, std::string* host) const {
+    struct stat st;
+    DWORD error = existing_stat(path, host, &st);
+    if (error == ERROR_SUCCESS && !S_ISDIR(st.st_mode))
+      error = ERROR_DIRECTORY;
     return error;
   }
 

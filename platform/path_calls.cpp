@@ -59,10 +59,8 @@ DWORD copy_then_remove(const named_entry& from, const named_entry& to) {
 
 BOOL WINAPI DeleteFileA(LPCSTR name) {
   named_entry target;
-  if (!mount_name(name, &target))
-    return FALSE;
   entry_info info;
-  DWORD error = target.medium->stat(target.location.path, &info);
+  DWORD error = stat_name(name, &target, &info);
   if (error == ERROR_SUCCESS && (info.attributes & FILE_ATTRIBUTE_DIRECTORY))
     error = ERROR_ACCESS_DENIED;
   if (error == ERROR_SUCCESS)
@@ -116,10 +114,8 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR name) {
 
 DWORD WINAPI GetFileAttributesA(LPCSTR name) {
   named_entry target;
-  if (!mount_name(name, &target))
-    return INVALID_FILE_ATTRIBUTES;
   entry_info info;
-  DWORD error = target.medium->stat(target.location.path, &info);
+  DWORD error = stat_name(name, &target, &info);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return INVALID_FILE_ATTRIBUTES;

@@ -130,6 +130,21 @@ DWORD not_local_error(HWND window) {
   return ERROR_INVALID_WINDOW_HANDLE;
 }
 
+// The window whose user data a call at index reaches; null, with the last
+// error set, for another window or another index.
+local_window* user_data_owner(HWND window, int index) {
+  local_window* found = find_local(window);
+  if (!found) {
+    SetLastError(not_local_error(window));
+    return nullptr;
+  }
+  if (index != GWL_USERDATA) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return found;
+}
+
 // X11 calls take X11 windows; the layer's own windows have no place on screen.
 bool is_x11_window(HWND window) {
   if (window && !is_table_handle(window))
@@ -249,29 +264,13 @@ LRESULT WINAPI DefWindowProcA(HWND, UINT, WPARAM, LPARAM) {
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-  local_window* found = find_local(window);
-  if (!found) {
-    SetLastError(not_local_error(window));
-    return 0;
-  }
-  if (index != GWL_USERDATA) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  return std::exchange(found->user_data, value);
+  local_window* found = user_data_owner(window, index);
+  return found ? std::exchange(found->user_data, value) : 0;
 }
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
-  local_window* found = find_local(window);
-  if (!found) {
-    SetLastError(not_local_error(window));
-    return 0;
-  }
-  if (index != GWL_USERDATA) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  return found->user_data;
+  local_window* found = user_data_owner(window, index);
+  return found ? found->user_data : 0;
 }
 
 // Finds by class only, as the program asks: windows here have no titles.

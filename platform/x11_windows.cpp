@@ -2,6 +2,7 @@
 
 #include "platform/last_error.h"
 
+#include <optional>
 #include <string>
 
 #include <X11/Xlib.h>
@@ -98,59 +99,69 @@ void ask_to_activate(Display* display, Window root, Window window) {
   XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+// What a call about one window starts from: the display, the window's
+// attributes and a trap for the call's X errors.
+class window_access {
+public:
+  // False where there is no display or no such window.
+  bool open(Window window) {
+    display = x_display();
+    if (!display)
+      return false;
+    trap_.emplace(display);
+    return XGetWindowAttributes(display, window, &attributes) != 0;
+  }
+  bool succeeded() { return trap_->succeeded(); }
+
+  Display* display = nullptr;
+  XWindowAttributes attributes{};
+
+private:
+  std::optional<x_error_trap> trap_;
+};
+
 } // namespace
 
 BOOL x11_window_placement(unsigned long window, WINDOWPLACEMENT* placement) {
-  Display* display = x_display();
-  if (!display)
-    return fail(ERROR_INVALID_WINDOW_HANDLE);
-  x_error_trap trap(display);
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes))
+  window_access access;
+  if (!access.open(window))
     return fail(ERROR_INVALID_WINDOW_HANDLE);
   int x = 0, y = 0;
   Window child;
-  XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
-  bool iconic = attributes.map_state == IsUnmapped && wm_state(display, window) == IconicState;
-  if (!trap.succeeded())
+  XTranslateCoordinates(access.display, window, access.attributes.root, 0, 0, &x, &y, &child);
+  bool iconic =
+      access.attributes.map_state == IsUnmapped && wm_state(access.display, window) == IconicState;
+  if (!access.succeeded())
     return fail(ERROR_INVALID_WINDOW_HANDLE);
   placement->flags = 0;
   placement->showCmd = iconic ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
   placement->ptMinPosition = {-1, -1};
   placement->ptMaxPosition = {-1, -1};
-  placement->rcNormalPosition = {x, y, x + attributes.width, y + attributes.height};
+  placement->rcNormalPosition = {x, y, x + access.attributes.width, y + access.attributes.height};
   return TRUE;
 }
 
 BOOL x11_show_window(unsigned long window, int command) {
-  Display* display = x_display();
-  if (!display)
-    return fail(ERROR_INVALID_WINDOW_HANDLE);
-  x_error_trap trap(display);
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes))
+  window_access access;
+  if (!access.open(window))
     return fail(ERROR_INVALID_WINDOW_HANDLE);
   if (command == SW_RESTORE)
-    XMapRaised(display, window);
-  trap.succeeded();
-  return attributes.map_state == IsViewable;
+    XMapRaised(access.display, window);
+  access.succeeded();
+  return access.attributes.map_state == IsViewable;
 }
 
 BOOL x11_set_foreground_window(unsigned long window) {
-  Display* display = x_display();
-  if (!display)
+  window_access access;
+  if (!access.open(window))
     return fail(ERROR_INVALID_WINDOW_HANDLE);
-  x_error_trap trap(display);
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes))
-    return fail(ERROR_INVALID_WINDOW_HANDLE);
-  if (window_manager_running(display, XScreenNumberOfScreen(attributes.screen))) {
-    ask_to_activate(display, attributes.root, window);
+  if (window_manager_running(access.display, XScreenNumberOfScreen(access.attributes.screen))) {
+    ask_to_activate(access.display, access.attributes.root, window);
   } else {
-    XRaiseWindow(display, window);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XRaiseWindow(access.display, window);
+    XSetInputFocus(access.display, window, RevertToParent, CurrentTime);
   }
-  return trap.succeeded() ? TRUE : FALSE;
+  return access.succeeded() ? TRUE : FALSE;
 }
 
 } // namespace platform

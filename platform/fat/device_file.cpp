@@ -10,19 +10,25 @@ bool whole_sectors(int64_t offset, uint32_t length) {
   return offset >= 0 && offset % sector_bytes == 0 && length % sector_bytes == 0;
 }
 
+// Opens the disk for a transfer of whole sectors that lie on it.
+DWORD open_for_transfer(const std::string& disk_path, bool write, int64_t offset, uint32_t length,
+                        std::unique_ptr<floppy_disk>* disk) {
+  if (!whole_sectors(offset, length))
+    return ERROR_INVALID_PARAMETER;
+  DWORD error = floppy_disk::open(disk_path, write, disk);
+  if (error == ERROR_SUCCESS && static_cast<uint64_t>(offset) + length > (*disk)->size())
+    error = ERROR_SECTOR_NOT_FOUND;
+  return error;
+}
+
 } // namespace
 
 DWORD device_file::read_at(int64_t offset, void* buffer, uint32_t length, uint32_t* done) {
   *done = 0;
-  if (!whole_sectors(offset, length))
-    return ERROR_INVALID_PARAMETER;
   std::unique_ptr<floppy_disk> disk;
-  DWORD error = floppy_disk::open(disk_path_, false, &disk);
-  if (error != ERROR_SUCCESS)
-    return error;
-  if (static_cast<uint64_t>(offset) + length > disk->size())
-    return ERROR_SECTOR_NOT_FOUND;
-  error = disk->read(static_cast<uint64_t>(offset), buffer, length);
+  DWORD error = open_for_transfer(disk_path_, false, offset, length, &disk);
+  if (error == ERROR_SUCCESS)
+    error = disk->read(static_cast<uint64_t>(offset), buffer, length);
   if (error == ERROR_SUCCESS)
     *done = length;
   return error;
@@ -32,15 +38,10 @@ DWORD device_file::write_at(int64_t offset, const void* buffer, uint32_t length,
   *done = 0;
   if (!write_)
     return ERROR_ACCESS_DENIED;
-  if (!whole_sectors(offset, length))
-    return ERROR_INVALID_PARAMETER;
   std::unique_ptr<floppy_disk> disk;
-  DWORD error = floppy_disk::open(disk_path_, true, &disk);
-  if (error != ERROR_SUCCESS)
-    return error;
-  if (static_cast<uint64_t>(offset) + length > disk->size())
-    return ERROR_SECTOR_NOT_FOUND;
-  error = disk->write(static_cast<uint64_t>(offset), buffer, length);
+  DWORD error = open_for_transfer(disk_path_, true, offset, length, &disk);
+  if (error == ERROR_SUCCESS)
+    error = disk->write(static_cast<uint64_t>(offset), buffer, length);
   if (error == ERROR_SUCCESS)
     *done = length;
   return error;

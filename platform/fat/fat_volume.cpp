@@ -42,6 +42,19 @@ struct place {
   uint64_t offset() const { return parent.slot_offset(named.slot); }
 };
 
+// Mounts the disk for a change and finds the place of path on it.
+DWORD mount_and_find(const std::string& disk_path, const std::string& path, mounted* m, place* p) {
+  DWORD error = m->mount(disk_path, true);
+  return error != ERROR_SUCCESS ? error : p->find(m->fs, path);
+}
+
+// The same for a path that must name an existing entry.
+DWORD mount_and_find_existing(const std::string& disk_path, const std::string& path, mounted* m,
+                              place* p) {
+  DWORD error = mount_and_find(disk_path, path, m, p);
+  return error == ERROR_SUCCESS && !p->exists ? ERROR_FILE_NOT_FOUND : error;
+}
+
 uint32_t win32_attributes(const directory_entry& entry) {
   uint32_t attributes = entry.attributes() &
                         (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -160,13 +173,9 @@ DWORD fat_volume::open(const std::string& path, bool write, open_disposition dis
 DWORD fat_volume::remove(const std::string& path) {
   mounted m;
   place p;
-  DWORD error = m.mount(disk_path_, true);
-  if (error == ERROR_SUCCESS)
-    error = p.find(m.fs, path);
+  DWORD error = mount_and_find_existing(disk_path_, path, &m, &p);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!p.exists)
-    return ERROR_FILE_NOT_FOUND;
   if (p.named.entry.is_directory() || (p.named.entry.attributes() & attribute_read_only))
     return ERROR_ACCESS_DENIED;
   error = p.parent.erase(p.named);
@@ -178,11 +187,7 @@ DWORD fat_volume::remove(const std::string& path) {
 DWORD fat_volume::rename(const std::string& from, const std::string& to) {
   mounted m;
   place source, target;
-  DWORD error = m.mount(disk_path_, true);
-  if (error == ERROR_SUCCESS)
-    error = source.find(m.fs, from);
-  if (error == ERROR_SUCCESS && !source.exists)
-    error = ERROR_FILE_NOT_FOUND;
+  DWORD error = mount_and_find_existing(disk_path_, from, &m, &source);
   if (error == ERROR_SUCCESS)
     error = target.find(m.fs, to);
   if (error != ERROR_SUCCESS)
@@ -225,9 +230,7 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
 DWORD fat_volume::make_dir(const std::string& path) {
   mounted m;
   place p;
-  DWORD error = m.mount(disk_path_, true);
-  if (error == ERROR_SUCCESS)
-    error = p.find(m.fs, path);
+  DWORD error = mount_and_find(disk_path_, path, &m, &p);
   if (error != ERROR_SUCCESS)
     return error;
   if (p.exists)
@@ -272,13 +275,9 @@ DWORD fat_volume::remove_dir(const std::string& path) {
     return ERROR_ACCESS_DENIED;
   mounted m;
   place p;
-  DWORD error = m.mount(disk_path_, true);
-  if (error == ERROR_SUCCESS)
-    error = p.find(m.fs, path);
+  DWORD error = mount_and_find_existing(disk_path_, path, &m, &p);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!p.exists)
-    return ERROR_FILE_NOT_FOUND;
   if (!p.named.entry.is_directory())
     return ERROR_DIRECTORY;
   directory dir;

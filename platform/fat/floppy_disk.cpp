@@ -21,40 +21,31 @@ bool write_protected(const struct stat& st) {
   return !S_ISBLK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// No disk in the drive, or no drive.
+bool no_medium(int error) {
+  return error == ENOMEDIUM || error == ENXIO || error == ENODEV;
+}
+
+bool refused(int error) {
+  return error == EROFS || error == EACCES || error == EPERM;
+}
+
 DWORD open_error(int error, bool write) {
-  switch (error) {
-  case ENOENT:
-  case ENOTDIR:
-  case ENOMEDIUM:
-  case ENXIO:
-  case ENODEV:
+  if (no_medium(error) || error == ENOENT || error == ENOTDIR)
     return ERROR_NOT_READY;
-  case EROFS:
-  case EACCES:
-  case EPERM:
+  if (refused(error))
     return write ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
-  case EBUSY:
-    return ERROR_SHARING_VIOLATION;
-  default:
-    return ERROR_GEN_FAILURE;
-  }
+  return error == EBUSY ? ERROR_SHARING_VIOLATION : ERROR_GEN_FAILURE;
 }
 
 // A failed transfer may have moved part of the data; it is never a clean
 // "disk full", which promises that nothing was written.
 DWORD transfer_error(int error, bool write) {
-  switch (error) {
-  case ENOMEDIUM:
-  case ENXIO:
-  case ENODEV:
+  if (no_medium(error))
     return ERROR_NOT_READY;
-  case EROFS:
-  case EACCES:
-  case EPERM:
+  if (refused(error))
     return write ? ERROR_WRITE_PROTECT : ERROR_READ_FAULT;
-  default:
-    return write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
-  }
+  return write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
 }
 
 } // namespace

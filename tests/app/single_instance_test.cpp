@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,16 +57,29 @@ unsigned long focused_window() {
   return std::strtoul(output_of("xdotool getwindowfocus").c_str(), nullptr, 10);
 }
 
+// Asks found every poll interval until it holds; false when patience runs out.
+bool poll_until(const std::function<bool()>& found) {
+  for (auto end = std::chrono::steady_clock::now() + patience;
+       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(poll_interval))
+    if (found())
+      return true;
+  return false;
+}
+
 // A visible window of that title that is not among the known ones; 0 when
 // none turns up in time.
 unsigned long wait_for_new_window(const std::string& title,
                                   const std::set<unsigned long>& known = {}) {
-  for (auto end = std::chrono::steady_clock::now() + patience;
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(poll_interval))
+  unsigned long found = 0;
+  poll_until([&] {
     for (unsigned long window : visible_windows_named(title))
-      if (!known.count(window))
-        return window;
-  return 0;
+      if (!known.count(window)) {
+        found = window;
+        return true;
+      }
+    return false;
+  });
+  return found;
 }
 
 void press_escape_in(unsigned long window) {
@@ -144,15 +158,11 @@ protected:
 
   // The exit code, or -1 when the process does not end in time.
   int exit_code_of(pid_t pid) {
-    for (auto end = std::chrono::steady_clock::now() + patience;
-         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(poll_interval)) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        started.erase(pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-    }
-    return -1;
+    int status = 0;
+    if (!poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+      return -1;
+    started.erase(pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   // Looks without collecting the exit status.

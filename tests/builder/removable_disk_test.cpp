@@ -7,29 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace floppy_tools;
 
 namespace {
 
-// A: a blank diskette, B: no diskette, E: a write-protected diskette,
-// F: a FAT16 disk too large for the first form of the DOS call.
-const char drives[] = "A = floppy:a.img\n"
-                      "B = floppy:b.img\n"
-                      "C = fixed:drive_c\n"
-                      "E = floppy:e.img\n"
-                      "F = floppy:f.img\n";
-
+// F gets a FAT16 disk too large for the first form of the DOS call.
 class removable_disk_test : public ::testing::TestWithParam<const char*> {
 protected:
-  void SetUp() override {
-    prefix.make_directory("drive_c");
-    ASSERT_EQ(platform::format_floppy_image(prefix.host("a.img"), 1440), 0u);
-    ASSERT_EQ(platform::format_floppy_image(prefix.host("e.img"), 1440), 0u);
-    chmod(prefix.host("e.img").c_str(), 0444);
-    platform::machine::make_current(prefix.load(machine_ini(drives, GetParam())));
-  }
+  void SetUp() override { make_diskette_machine(prefix, GetParam(), 1440); }
 
   std::string sector_of(const std::string& image) const {
     return read_host_file(prefix.host(image)).substr(0, sector_size);
@@ -135,10 +120,10 @@ int transfer_without_vwin32() {
   temporary_prefix prefix;
   if (platform::format_floppy_image(prefix.host("a.img"), 1440) != 0)
     return 2;
-  platform::machine::make_current(prefix.load(machine_ini(drives, "nt")));
+  platform::machine::make_current(prefix.load(machine_ini(diskette_drives, "nt")));
   removable_disk read_disk("A:\\");
   removable_disk write_disk("A:\\");
-  platform::machine::make_current(prefix.load(machine_ini(drives, "9x")));
+  platform::machine::make_current(prefix.load(machine_ini(diskette_drives, "9x")));
   char sector[sector_size] = {};
   bool read = read_disk.transfer(read_sectors, 0, sector, 1);
   bool written = write_disk.transfer(write_sectors, 0, sector, 1);

@@ -1,4 +1,5 @@
 // Reading catalogue files, and compiling them from the translator's source.
+#include "byte_tools.h"
 #include "memory_file.h"
 #include "payload/catalogue_file.h"
 #include "payload/zip_format.h"
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -17,12 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 const std::string shipped = file_bytes(SHIPPED_CATALOGUE);
 
@@ -39,15 +33,6 @@ struct loaded_catalogue {
   char* strings = nullptr;
   bool ok = false;
 };
-
-uint32_t le32(const std::string& bytes, size_t at) {
-  return read_le32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
-}
-
-void put_le32(std::string* bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    (*bytes)[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 size_t offset_field(int index) {
   return catalogue_header_size + 4 * static_cast<size_t>(index);
@@ -136,13 +121,7 @@ TEST_P(damaged_catalogues, are_refused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(catalogue_file, damaged_catalogues, ::testing::ValuesIn(damage_cases),
-                         [](const ::testing::TestParamInfo<damage_case>& info) {
-                           std::string name = info.param.what;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+                         named_by_what());
 
 TEST(catalogue_file, 8bit_texts_are_padded_so_that_every_entry_starts_even) {
   loaded_catalogue c(shipped);

@@ -1,6 +1,7 @@
 // Programs starting with their catalogue: from the payload appended to them,
 // from a ".dat" beside them, from a "volmobld.msg" in the current directory,
 // and ending with status 255 when the catalogue is damaged.
+#include "byte_tools.h"
 #include "memory_file.h"
 #include "payload/catalogue_file.h"
 #include "payload/zip_file.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <sys/wait.h>
@@ -19,23 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-uint32_t le32(const std::string& bytes, size_t at) {
-  return read_le32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
-}
-
-void put_le32(std::string* bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    (*bytes)[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
 // The payload archive with the CRC of one member changed in both headers.

@@ -1,5 +1,6 @@
 // Payload lookup inside the running program: plain files in the current
 // directory first, then the archive in the ".dat" named after the program.
+#include "byte_tools.h"
 #include "payload/payload_files.h"
 #include "platform/win32.h"
 #include "temporary_machine.h"
@@ -9,19 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 const std::string dat_name = fs::read_symlink("/proc/self/exe").stem().string() + ".dat";
 

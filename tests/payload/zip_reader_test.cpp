@@ -1,12 +1,11 @@
 // The archive reader over archives made by real tools, whole and damaged.
+#include "byte_tools.h"
 #include "memory_file.h"
 #include "payload/zip_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,12 +14,6 @@
 namespace {
 
 const std::string archives = TEST_ARCHIVES_DIR;
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string member_source(const std::string& name) {
   return file_bytes(archives + "/members/" + name);
@@ -44,20 +37,6 @@ std::string read_all(input_file& file, uint32_t piece, uint8_t* error) {
   }
   *error = file.error;
   return data;
-}
-
-void put_le16(std::string* bytes, size_t at, uint16_t value) {
-  (*bytes)[at] = static_cast<char>(value & 0xFF);
-  (*bytes)[at + 1] = static_cast<char>(value >> 8);
-}
-
-void put_le32(std::string* bytes, size_t at, uint32_t value) {
-  put_le16(bytes, at, static_cast<uint16_t>(value & 0xFFFF));
-  put_le16(bytes, at + 2, static_cast<uint16_t>(value >> 16));
-}
-
-uint32_t le32(const std::string& bytes, size_t at) {
-  return read_le32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
 }
 
 // Where the records of a plain archive lie, to damage them on purpose.
@@ -455,13 +434,7 @@ TEST_P(damaged_archives, end_in_their_error_code_and_never_in_good_data) {
 }
 
 INSTANTIATE_TEST_SUITE_P(zip_reader, damaged_archives, ::testing::ValuesIn(damage_cases),
-                         [](const ::testing::TestParamInfo<damage_case>& info) {
-                           std::string name = info.param.what;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+                         named_by_what());
 
 TEST_F(zip_reader, a_failing_medium_gives_read_failed_and_spares_the_other_members) {
   const std::string bytes = archive_bytes("infozip-deflated.zip");

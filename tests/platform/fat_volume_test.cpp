@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace floppy_tools;
@@ -77,6 +78,12 @@ struct image_kind {
   uint32_t kilobytes;
   const char* options;
 };
+
+void PrintTo(const image_kind& kind, std::ostream* out) {
+  *out << kind.tool << " " << kind.kilobytes << " KB";
+  if (*kind.options)
+    *out << " " << kind.options;
+}
 
 class foreign_image_test : public fat_volume_test,
                            public ::testing::WithParamInterface<image_kind> {};

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace floppy_tools {
@@ -129,6 +130,21 @@ std::string read_host_file(const std::string& path) {
 
 void write_host_file(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
+}
+
+const char diskette_drives[] = "A = floppy:a.img\n"
+                               "B = floppy:b.img\n"
+                               "C = fixed:drive_c\n"
+                               "E = floppy:e.img\n"
+                               "F = floppy:f.img\n";
+
+void make_diskette_machine(const temporary_prefix& prefix, const std::string& family,
+                           uint32_t protected_kilobytes) {
+  prefix.make_directory("drive_c");
+  ASSERT_EQ(platform::format_floppy_image(prefix.host("a.img"), 1440), 0u);
+  ASSERT_EQ(platform::format_floppy_image(prefix.host("e.img"), protected_kilobytes), 0u);
+  chmod(prefix.host("e.img").c_str(), 0444);
+  platform::machine::make_current(prefix.load(machine_ini(diskette_drives, family)));
 }
 
 } // namespace floppy_tools

@@ -3,6 +3,8 @@
 #ifndef TESTS_PLATFORM_FLOPPY_TOOLS_H
 #define TESTS_PLATFORM_FLOPPY_TOOLS_H
 
+#include "temporary_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,6 +50,16 @@ std::string pattern(size_t length, uint32_t seed);
 
 std::string read_host_file(const std::string& path);
 void write_host_file(const std::string& path, const std::string& content);
+
+// The drives of the raw disk tests: diskettes in A, B, E and F, and a fixed
+// drive C in "drive_c".
+extern const char diskette_drives[];
+
+// Their machine, made current for family: A holds a blank 1440 KB diskette,
+// B none, E a write-protected diskette of protected_kilobytes, and F is left
+// for a test to put a disk of its own in.
+void make_diskette_machine(const temporary_prefix& prefix, const std::string& family,
+                           uint32_t protected_kilobytes);
 
 } // namespace floppy_tools
 

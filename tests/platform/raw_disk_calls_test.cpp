@@ -8,27 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace floppy_tools;
 
 namespace {
 
-const char drives[] = "A = floppy:a.img\n"
-                      "B = floppy:b.img\n"
-                      "C = fixed:drive_c\n"
-                      "E = floppy:e.img\n"
-                      "F = floppy:f.img\n";
-
 class raw_disk_calls_test : public ::testing::Test {
 protected:
-  void use(const char* family) {
-    prefix.make_directory("drive_c");
-    ASSERT_EQ(platform::format_floppy_image(prefix.host("a.img"), 1440), 0u);
-    ASSERT_EQ(platform::format_floppy_image(prefix.host("e.img"), 720), 0u);
-    chmod(prefix.host("e.img").c_str(), 0444);
-    platform::machine::make_current(prefix.load(machine_ini(drives, family)));
-  }
+  void use(const char* family) { make_diskette_machine(prefix, family, 720); }
 
   temporary_prefix prefix;
 };

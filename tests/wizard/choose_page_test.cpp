@@ -39,19 +39,14 @@ TEST(choose_page_selectors, encode_control_id_and_group_position) {
 
 // A wizard whose page 1 is a choose page made of the groups a test builds;
 // page 0 is a plain page to come from and page 2 one to go on to.
-class choose_page : public ::testing::Test {
+class choose_page : public wizard_test {
 protected:
   void SetUp() override {
-    test_page::scripts.clear();
+    wizard_test::SetUp();
     wizard = new test_wizard;
     wizard->add(0, scripted_page());
     wizard->add(2, scripted_page());
     wizard->next_page = {{-1, 0}, {0, 1}, {1, 2}};
-  }
-
-  void TearDown() override {
-    delete wizard;
-    settle();
   }
 
   // Shows the page of the groups beginning with first.
@@ -62,16 +57,6 @@ protected:
     wizard->add(1, info);
     show_and_wait(wizard, PLACEMENT_SCREEN);
     next();
-  }
-
-  void next() {
-    click(wizard->getNextButton());
-    settle();
-  }
-
-  void back() {
-    click(wizard->getBackButton());
-    settle();
   }
 
   FXQWizardChooseItem* radio_group(FXint* variable, std::initializer_list<FXint> ids,
@@ -104,8 +89,6 @@ protected:
     }
     return seen;
   }
-
-  test_wizard* wizard = nullptr;
 };
 
 TEST_F(choose_page, radio_choice_writes_the_variable_and_tells_the_wizard) {

@@ -56,6 +56,15 @@ void demo_wizard::create() {
   FXQWizardDialog::create();
 }
 
+void demo_wizard::addPicturePage(FXint id, FXQWizardItem* items) {
+  FXQWizardPageInfo info;
+  info.id = id;
+  info.flags = WIZPAGE_PICTURE;
+  info.backColor = ACCENT;
+  info.items = items;
+  addPage(info);
+}
+
 void demo_wizard::addWelcomePage() {
   welcomeIcon = payload_icon(getApp(), "welcome.png", PICTURE_OPTIONS | IMAGE_NEAREST);
   FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, FXString::null);
@@ -64,12 +73,7 @@ void demo_wizard::addWelcomePage() {
                                     JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X | LAYOUT_FILL_Y));
   group->append(new FXQWizardStatic(fxqCatalogueText(1044), nullptr,
                                     JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y));
-  FXQWizardPageInfo info;
-  info.id = WELCOME_PAGE;
-  info.flags = WIZPAGE_PICTURE;
-  info.backColor = ACCENT;
-  info.items = group;
-  addPage(info);
+  addPicturePage(WELCOME_PAGE, group);
 }
 
 void demo_wizard::addBootDevicePage() {
@@ -95,12 +99,7 @@ void demo_wizard::addDiskettePage() {
   FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, fxqCatalogueText(564));
   group->append(new FXQWizardStatic(fxqCatalogueText(566), nullptr,
                                     JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y));
-  FXQWizardPageInfo info;
-  info.id = DISKETTE_PAGE;
-  info.flags = WIZPAGE_PICTURE;
-  info.backColor = ACCENT;
-  info.items = group;
-  addPage(info);
+  addPicturePage(DISKETTE_PAGE, group);
 }
 
 FXint demo_wizard::getNextPage(FXint number) {

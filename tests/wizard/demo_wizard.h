@@ -32,6 +32,8 @@ public:
   FX::FXint boot_choice = 0;
 
 private:
+  // A page in the picture layout on the accent colour.
+  void addPicturePage(FX::FXint id, FXQWizardItem* items);
   void addWelcomePage();
   void addBootDevicePage();
   void addDiskettePage();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 using namespace FX;
@@ -53,6 +54,10 @@ struct button_set_case {
   std::vector<FXint> captions; // catalogue entries, in order
   std::vector<FXuint> answers; // code of each button
 };
+
+void PrintTo(const button_set_case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class message_box_buttons : public message_box,
                             public ::testing::WithParamInterface<button_set_case> {};
@@ -171,6 +176,10 @@ struct picture_case {
   int dominant;           // 0 red, 1 green, 2 blue
   FXint symbolX, symbolY; // a pixel of the white symbol
 };
+
+void PrintTo(const picture_case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class message_box_pictures : public message_box,
                              public ::testing::WithParamInterface<picture_case> {};

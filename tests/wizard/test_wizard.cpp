@@ -106,3 +106,22 @@ FXQWizardPageInfo scripted_page(FXuint flags) {
   info.flags = flags;
   return info;
 }
+
+void wizard_test::SetUp() {
+  test_page::scripts.clear();
+}
+
+void wizard_test::TearDown() {
+  delete wizard;
+  settle();
+}
+
+void wizard_test::next() {
+  click(wizard->getNextButton());
+  settle();
+}
+
+void wizard_test::back() {
+  click(wizard->getBackButton());
+  settle();
+}

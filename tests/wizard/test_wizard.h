@@ -1,5 +1,5 @@
 // A wizard and a page class whose decisions the tests script, and which
-// record what the dialog asks of them.
+// record what the dialog asks of them; and the fixture of tests that drive one.
 #ifndef TESTS_WIZARD_TEST_WIZARD_H
 #define TESTS_WIZARD_TEST_WIZARD_H
 
@@ -7,6 +7,7 @@
 #include "wizard/FXQWizardPage.h"
 
 #include <fx.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
@@ -91,5 +92,19 @@ public:
 
 // A page description for a test_page.
 FXQWizardPageInfo scripted_page(FX::FXuint flags = 0);
+
+// A test of a wizard that it makes itself. The page scripts start empty;
+// the wizard goes when the test ends.
+class wizard_test : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Clicks Next or Back and handles what follows.
+  void next();
+  void back();
+
+  test_wizard* wizard = nullptr;
+};
 
 #endif

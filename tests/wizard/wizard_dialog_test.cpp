@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 using namespace FX;
 
@@ -21,16 +22,11 @@ enum : FXint {
   TEXT_CONTINUE = 1064
 };
 
-class wizard_dialog : public ::testing::Test {
+class wizard_dialog : public wizard_test {
 protected:
   void SetUp() override {
-    test_page::scripts.clear();
+    wizard_test::SetUp();
     test_app()->quit_requests = 0;
-  }
-
-  void TearDown() override {
-    delete wizard;
-    settle();
   }
 
   // A wizard of scripted pages 0..count-1, one after the other.
@@ -45,21 +41,9 @@ protected:
 
   void start() { show_and_wait(wizard, PLACEMENT_SCREEN); }
 
-  void next() {
-    click(wizard->getNextButton());
-    settle();
-  }
-
-  void back() {
-    click(wizard->getBackButton());
-    settle();
-  }
-
   bool saw(const std::string& event) const {
     return std::find(wizard->events.begin(), wizard->events.end(), event) != wizard->events.end();
   }
-
-  test_wizard* wizard = nullptr;
 };
 
 TEST_F(wizard_dialog, first_map_shows_the_page_that_follows_minus_one) {
@@ -120,6 +104,10 @@ struct back_skip_case {
   FXuint flags[4]; // of pages 0..3, visited in order
   int expected;    // the page Back from page 3 shows
 };
+
+void PrintTo(const back_skip_case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class wizard_back_skip : public wizard_dialog,
                          public ::testing::WithParamInterface<back_skip_case> {};
@@ -391,6 +379,10 @@ struct refused_page_case {
   const FXMetaClass* pageClass;
   bool init_succeeds;
 };
+
+void PrintTo(const refused_page_case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class wizard_refused_page : public wizard_dialog,
                             public ::testing::WithParamInterface<refused_page_case> {};
