@@ -3,7 +3,7 @@
 #ifndef APP_BUILDER_WINDOW_STAND_IN_H
 #define APP_BUILDER_WINDOW_STAND_IN_H
 
-#include "app/fx_builder_app.h"
+#include "builder/fx_builder_app.h"
 
 #include <fx.h>
 

@@ -1,6 +1,6 @@
 #include "app/vmo_app.h"
 
-#include "app/command_switches.h"
+#include "builder/command_switches.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "wizard/FXMessageBox.h"
 
-#include "app/korvane_app.h"
+#include "wizard/FXKorvaneApp.h"
 #include "wizard/FXQApplication.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQMessagePictures.h"

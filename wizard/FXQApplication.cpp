@@ -1,11 +1,18 @@
 #include "wizard/FXQApplication.h"
 
-#include "app/korvane_app.h"
+#include "wizard/FXKorvaneApp.h"
 
 using namespace FX;
 
-FXKorvaneApp* fxqApplication(FXApp* app) {
+FXKorvaneApp* fxqApplicationIfAlive(FXApp* app) {
   if (!app || !app->isMemberOf(FXMETACLASS(FXKorvaneApp)))
-    fxerror("The wizard toolkit needs an FXKorvaneApp as its application.\n");
+    return nullptr;
   return static_cast<FXKorvaneApp*>(app);
+}
+
+FXKorvaneApp* fxqApplication(FXApp* app) {
+  FXKorvaneApp* korvane = fxqApplicationIfAlive(app);
+  if (!korvane)
+    fxerror("The wizard toolkit needs an FXKorvaneApp as its application.\n");
+  return korvane;
 }

@@ -11,4 +11,8 @@ class FXKorvaneApp;
 // programming error and stops the program with a message.
 FXKorvaneApp* fxqApplication(FX::FXApp* app);
 
+// The application as an FXKorvaneApp, or null. For destructors: while FOX's
+// application destructor deletes the windows, the FXKorvaneApp part is gone.
+FXKorvaneApp* fxqApplicationIfAlive(FX::FXApp* app);
+
 #endif

@@ -1,6 +1,6 @@
 #include "wizard/FXQWizardDialog.h"
 
-#include "app/korvane_app.h"
+#include "wizard/FXKorvaneApp.h"
 #include "wizard/FXQApplication.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQWizardChoosePage.h"
@@ -523,8 +523,8 @@ bool FXQWizardDialog::canClose() {
 }
 
 FXQWizardDialog::~FXQWizardDialog() {
-  FXKorvaneApp* app = fxqApplication(getApp());
-  if (app->getMainWindow() == this)
+  FXKorvaneApp* app = fxqApplicationIfAlive(getApp());
+  if (app && app->getMainWindow() == this)
     app->setMainWindow(nullptr);
   while (pages) {
     FXQWizardPageNode* node = pages;

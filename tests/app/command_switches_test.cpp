@@ -1,6 +1,6 @@
 // The command line as the program reads it, through the real init chain
 // (no display needed: the toolkit is initialised without connecting).
-#include "app/command_switches.h"
+#include "builder/command_switches.h"
 #include "app/vmo_app.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #ifndef TESTS_WIZARD_GUI_TEST_SUPPORT_H
 #define TESTS_WIZARD_GUI_TEST_SUPPORT_H
 
-#include "app/korvane_app.h"
+#include "wizard/FXKorvaneApp.h"
 
 #include <fx.h>
 

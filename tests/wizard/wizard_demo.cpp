@@ -2,7 +2,7 @@
 // pages; Help shows the three kinds of message box.
 #include "demo_wizard.h"
 
-#include "app/korvane_app.h"
+#include "wizard/FXKorvaneApp.h"
 
 using namespace FX;
 

@@ -1,7 +1,7 @@
 // The program's command-line switches: whole arguments after the program
 // path, compared without regard to the case of the letters A to Z only.
-#ifndef APP_COMMAND_SWITCHES_H
-#define APP_COMMAND_SWITCHES_H
+#ifndef BUILDER_COMMAND_SWITCHES_H
+#define BUILDER_COMMAND_SWITCHES_H
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "app/korvane_app.h"
+#include "wizard/FXKorvaneApp.h"
 
 #include "platform/host_events.h"
 

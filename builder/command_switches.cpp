@@ -1,4 +1,4 @@
-#include "app/command_switches.h"
+#include "builder/command_switches.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The diskette builder's application: knows whether an installer runs it.
-#ifndef APP_FX_BUILDER_APP_H
-#define APP_FX_BUILDER_APP_H
+#ifndef BUILDER_FX_BUILDER_APP_H
+#define BUILDER_FX_BUILDER_APP_H
 
-#include "app/korvane_app.h"
+#include "wizard/FXKorvaneApp.h"
 
 class fx_builder_app : public FXKorvaneApp {
 public:

@@ -1,6 +1,6 @@
-#include "app/fx_builder_app.h"
+#include "builder/fx_builder_app.h"
 
-#include "app/command_switches.h"
+#include "builder/command_switches.h"
 
 fx_builder_app* builder_application = nullptr;
 

@@ -1,7 +1,7 @@
 // The application base: an FXApp that refuses to run twice and offers the
 // bold font, the main-window pointer and ending every wait-cursor level.
-#ifndef APP_KORVANE_APP_H
-#define APP_KORVANE_APP_H
+#ifndef WIZARD_FXKORVANEAPP_H
+#define WIZARD_FXKORVANEAPP_H
 
 #include "platform/win32_windows.h"
 
