@@ -1,34 +1,174 @@
 // volmobld-format: makes a blank FAT12 diskette image (or formats a floppy
-// device) that the wizard can build on.
+// device) that the wizard can build on. It never turns a file that holds
+// something else into a diskette unless told to with --force.
+#include "platform/block_device_guard.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
+#include <sys/stat.h>
 
-static int usage() {
-  std::fprintf(stderr, "usage: volmobld-format IMAGE [720|1440|2880]\n"
-                       "Writes a blank FAT12 diskette of that many kilobytes (default 1440).\n");
-  return 2;
+namespace {
+
+const char program[] = "volmobld-format";
+
+// GNU exit statuses: 1 for a diskette that could not be made, 2 for a
+// command line that makes no sense.
+enum exit_status { success = 0, failure = 1, usage_error = 2 };
+
+struct request {
+  std::string path;
+  uint32_t kilobytes = 1440;
+  bool force = false;
+};
+
+void print_help() {
+  std::printf(
+      "Usage: %s [--force] IMAGE [720|1440|2880]\n"
+      "Write a blank FAT12 diskette of 720, 1440 (the default) or 2880 KB to IMAGE,\n"
+      "a diskette image file or a floppy device such as /dev/fd0.\n"
+      "\n"
+      "  -f, --force   overwrite an existing file that is not a diskette image of\n"
+      "                that size (its contents are lost)\n"
+      "      --help     display this help and exit\n"
+      "      --version  output version information and exit\n"
+      "\n"
+      "A missing IMAGE is created. An existing diskette image of the same size is\n"
+      "formatted again; any other existing file is left alone unless --force is\n"
+      "given. A device that is mounted or holds more than 2.88 MB is never written.\n"
+      "\n"
+      "Exit status: 0 when the diskette was written, 1 when it could not be,\n"
+      "2 when the command line is wrong.\n",
+      program);
 }
 
+int wrong_usage(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
+               message.c_str(), program);
+  return usage_error;
+}
+
+int failed(const std::string& path, const std::string& message) {
+  std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), message.c_str());
+  return failure;
+}
+
+bool parse_size(const char* text, uint32_t* kilobytes) {
+  for (uint32_t size : {720u, 1440u, 2880u})
+    if (std::to_string(size) == text) {
+      *kilobytes = size;
+      return true;
+    }
+  return false;
+}
+
+// Reads the command line; answers an exit status when the program is done.
+int parse(int argc, char** argv, request* out) {
+  std::vector<const char*> operands;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (options_end || a[0] != '-' || a[1] == '\0') {
+      operands.push_back(a);
+    } else if (std::strcmp(a, "--") == 0) {
+      options_end = true;
+    } else if (std::strcmp(a, "--help") == 0) {
+      print_help();
+      return success;
+    } else if (std::strcmp(a, "--version") == 0) {
+      std::printf("%s %s\n", program, VOLMOBLD_VERSION);
+      return success;
+    } else if (std::strcmp(a, "--force") == 0 || std::strcmp(a, "-f") == 0) {
+      out->force = true;
+    } else {
+      return wrong_usage(std::string("unrecognized option '") + a + "'");
+    }
+  }
+  if (operands.empty())
+    return wrong_usage("missing IMAGE operand");
+  if (operands.size() > 2)
+    return wrong_usage(std::string("extra operand '") + operands[2] + "'");
+  out->path = operands[0];
+  if (operands.size() == 2 && !parse_size(operands[1], &out->kilobytes))
+    return wrong_usage(std::string("invalid size '") + operands[1] + "' (720, 1440 or 2880)");
+  return -1;
+}
+
+// Whether the file already is a FAT diskette of exactly that size.
+bool is_diskette_of(const std::string& path, uint32_t kilobytes, uint64_t bytes) {
+  DWORD error = ERROR_SUCCESS;
+  std::shared_ptr<platform::volume> disk = platform::open_floppy_volume(path, &error);
+  platform::entry_info root;
+  return disk && disk->stat("", &root) == ERROR_SUCCESS && bytes == uint64_t(kilobytes) * 1024;
+}
+
+uint64_t device_size(const std::string& path) {
+  FILE* device = std::fopen(path.c_str(), "rb");
+  if (device == nullptr)
+    return 0;
+  std::fseek(device, 0, SEEK_END);
+  long end = std::ftell(device);
+  std::fclose(device);
+  return end > 0 ? static_cast<uint64_t>(end) : 0;
+}
+
+// Why an existing file must not be formatted; empty when it may be.
+std::string reason_to_keep(const request& r, const struct stat& st) {
+  if (S_ISDIR(st.st_mode))
+    return "is a directory";
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+    return "is neither a regular file nor a block device";
+  if (S_ISBLK(st.st_mode)) {
+    std::string why;
+    if (platform::block_device_writable(r.path, &why) != ERROR_SUCCESS)
+      return "not written: " + why;
+  }
+  uint64_t size = S_ISBLK(st.st_mode) ? device_size(r.path) : uint64_t(st.st_size);
+  if (r.force || is_diskette_of(r.path, r.kilobytes, size))
+    return "";
+  return "exists and is not a " + std::to_string(r.kilobytes) +
+         " KB diskette image; not overwritten (use --force to overwrite it)";
+}
+
+std::string describe(DWORD error, uint32_t kilobytes) {
+  switch (error) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+    return "cannot create: the folder does not exist";
+  case ERROR_ACCESS_DENIED:
+    return "cannot write: permission denied";
+  case ERROR_WRITE_PROTECT:
+    return "cannot write: the file or diskette is write-protected";
+  case ERROR_NOT_READY:
+    return "cannot write: there is no diskette in the drive";
+  case ERROR_DISK_FULL:
+    return "cannot write: no space left on the device";
+  case ERROR_INVALID_PARAMETER:
+    return "cannot write: the medium is smaller than " + std::to_string(kilobytes) + " KB";
+  default:
+    return "cannot write: input/output error";
+  }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3)
-    return usage();
-  uint32_t kilobytes = 1440;
-  if (argc == 3) {
-    char* end = nullptr;
-    kilobytes = static_cast<uint32_t>(std::strtoul(argv[2], &end, 10));
-    if (*end != '\0' || (kilobytes != 720 && kilobytes != 1440 && kilobytes != 2880))
-      return usage();
+  request r;
+  int status = parse(argc, argv, &r);
+  if (status >= 0)
+    return status;
+  struct stat st;
+  if (stat(r.path.c_str(), &st) == 0) {
+    std::string why = reason_to_keep(r, st);
+    if (!why.empty())
+      return failed(r.path, why);
   }
-  DWORD error = platform::format_floppy_image(argv[1], kilobytes);
-  if (error != ERROR_SUCCESS) {
-    std::fprintf(stderr, "volmobld-format: %s: cannot format (Windows error %u)\n", argv[1],
-                 static_cast<unsigned>(error));
-    return 1;
-  }
-  return 0;
+  DWORD error = platform::format_floppy_image(r.path, r.kilobytes);
+  if (error != ERROR_SUCCESS)
+    return failed(r.path, describe(error, r.kilobytes));
+  return success;
 }

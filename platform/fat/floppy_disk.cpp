@@ -1,5 +1,6 @@
 #include "platform/fat/floppy_disk.h"
 
+#include "platform/block_device_guard.h"
 #include "platform/win32_errors.h"
 
 #include <cerrno>
@@ -57,6 +58,8 @@ DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<flo
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
     return ERROR_NOT_READY;
   if (write && write_protected(st))
+    return ERROR_WRITE_PROTECT;
+  if (write && S_ISBLK(st.st_mode) && block_device_writable_or_say_why(path) != ERROR_SUCCESS)
     return ERROR_WRITE_PROTECT;
   int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0)

@@ -2,6 +2,7 @@
 // written beside the old one and renamed over it, so a formatted diskette
 // is a new diskette to every handle of the old one; a block device is
 // written in place.
+#include "platform/block_device_guard.h"
 #include "platform/fat/device_file.h"
 #include "platform/last_error.h"
 #include "platform/volume.h"
@@ -118,6 +119,8 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
 }
 
 DWORD format_device(const std::string& path, const std::vector<uint8_t>& area, uint64_t size) {
+  if (block_device_writable_or_say_why(path) != ERROR_SUCCESS)
+    return ERROR_WRITE_PROTECT;
   int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0)
     return errno == EACCES || errno == EPERM ? ERROR_WRITE_PROTECT : win32_error_from_errno(errno);
