@@ -131,6 +131,12 @@ const drive& machine::drive_at(char letter) const {
   return upper >= 'A' && upper <= 'Z' ? config_.drives[upper - 'A'] : no_drive;
 }
 
+void machine::set_drive(char letter, const drive& d) {
+  char upper = ascii_upper(letter);
+  if (upper >= 'A' && upper <= 'Z')
+    config_.drives[upper - 'A'] = d;
+}
+
 std::shared_ptr<volume> machine::mount(char letter, DWORD* error) const {
   const drive& d = drive_at(letter);
   *error = ERROR_SUCCESS;

@@ -58,6 +58,8 @@ public:
   const std::string& prefix() const { return prefix_; }
   const machine_config& config() const { return config_; }
   const drive& drive_at(char letter) const;
+  // Backs a letter with another drive for the rest of the run.
+  void set_drive(char letter, const drive& d);
 
   // A fresh view of the drive's medium, or null with a Win32 error.
   std::shared_ptr<volume> mount(char letter, DWORD* error) const;

@@ -1,0 +1,166 @@
+// The GNU side of the command line: in the process (what --floppy does to
+// drive A: and to argv) and as a user runs the program (help, version and a
+// missing display, all without a window).
+#include "app/command_line.h"
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int run(const std::string& command) {
+  int status = std::system((command + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class command_line : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::path(std::getenv("HOME")) /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+
+  // Hands the arguments to the hook as main() gets them; keeps what is left.
+  std::optional<int> handle(std::vector<std::string> arguments) {
+    storage = {"volmobld"};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    argv.clear();
+    for (std::string& argument : storage)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    argc = static_cast<int>(storage.size());
+    return handle_command_line(argc, argv.data());
+  }
+  std::vector<std::string> left() const { return {argv.begin() + 1, argv.begin() + argc}; }
+  std::string drive_a() const { return platform::machine::current().drive_at('A').host_path; }
+
+  // Runs the real program; its exit status, stdout and stderr.
+  int program(const std::string& environment, const std::string& arguments) {
+    std::string command = "cd '" + dir.string() + "' && env " + environment + " '" +
+                          VOLMOBLD_PATH + "' " + arguments + " >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    out = file_bytes(dir / "out.txt");
+    err = file_bytes(dir / "err.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir;
+  std::vector<std::string> storage;
+  std::vector<char*> argv;
+  int argc = 0;
+  std::string out, err;
+};
+
+TEST_F(command_line, floppy_creates_a_missing_image_and_backs_drive_a_with_it) {
+  fs::path image = dir / "Diskette für Anna.img";
+  ASSERT_FALSE(handle({"-reboot", "--floppy", image.string(), "under_install"}).has_value());
+  EXPECT_EQ(left(), (std::vector<std::string>{"-reboot", "under_install"}));
+  EXPECT_EQ(drive_a(), image.string());
+  EXPECT_EQ(fs::file_size(image), 1474560u);
+  EXPECT_EQ(run("fsck.fat -n '" + image.string() + "'"), 0);
+  EXPECT_EQ(run("mdir -i '" + image.string() + "' ::"), 0);
+}
+
+TEST_F(command_line, floppy_takes_an_existing_diskette_as_it_is) {
+  fs::path image = dir / "blank.img";
+  ASSERT_EQ(run("mformat -C -f 1440 -i '" + image.string() + "' ::"), 0);
+  ASSERT_EQ(run("mcopy -i '" + image.string() + "' /etc/hostname ::KEEP.TXT"), 0);
+  std::string before = file_bytes(image);
+  fs::current_path(dir);
+  ASSERT_FALSE(handle({"--floppy=blank.img", "-uninstall"}).has_value());
+  EXPECT_EQ(left(), (std::vector<std::string>{"-uninstall"}));
+  EXPECT_EQ(drive_a(), image.string());
+  EXPECT_EQ(file_bytes(image), before);
+}
+
+// What is not a diskette is refused and keeps every byte; drive A: stays.
+TEST_F(command_line, floppy_refuses_what_is_no_diskette_image) {
+  std::ofstream(dir / "notes.txt") << "Notes, not a diskette.\n";
+  std::ofstream(dir / "big.bin") << std::string(5 << 20, '\xF6');
+  fs::create_directories(dir / "folder");
+  std::string before = drive_a();
+  for (const char* name : {"notes.txt", "big.bin", "folder", "missing/a.img"}) {
+    SCOPED_TRACE(name);
+    fs::path path = dir / name;
+    std::string bytes = fs::is_regular_file(path) ? file_bytes(path) : "";
+    EXPECT_EQ(handle({"--floppy", path.string()}), 1);
+    if (fs::is_regular_file(path)) {
+      EXPECT_EQ(file_bytes(path), bytes);
+    }
+    EXPECT_EQ(drive_a(), before);
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(command_line, leaves_the_program_switches_and_toolkit_options_alone) {
+  ASSERT_FALSE(handle({"-UNINSTALL", "-tracelevel", "0", "x", "-Reboot"}).has_value());
+  EXPECT_EQ(left(), (std::vector<std::string>{"-UNINSTALL", "-tracelevel", "0", "x", "-Reboot"}));
+}
+
+// Help and version need no display and open no window.
+TEST_F(command_line, help_and_version_print_and_exit_without_a_display) {
+  EXPECT_EQ(program("-u DISPLAY", "--help"), 0);
+  EXPECT_EQ(out.rfind("Usage: volmobld [--floppy PATH]", 0), 0u) << out;
+  EXPECT_NE(out.find("--version"), std::string::npos);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(program("-u DISPLAY", "-reboot --version"), 0);
+  EXPECT_EQ(out.rfind("volmobld ", 0), 0u) << out;
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(command_line, a_missing_display_is_named_with_what_to_do) {
+  const struct {
+    const char* environment;
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"-u DISPLAY", "", "volmobld: cannot open a display: DISPLAY is not set\n"},
+      {"DISPLAY=:1234", "-reboot", "volmobld: cannot open display ':1234'\n"},
+      {"-u DISPLAY", "-display :4321", "volmobld: cannot open display ':4321'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(program(c.environment, c.arguments), 1);
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+    EXPECT_NE(err.find("DISPLAY=:0 volmobld"), std::string::npos) << err;
+    EXPECT_EQ(err.find("FX"), std::string::npos) << err;
+  }
+}
+
+TEST_F(command_line, wrong_options_are_usage_errors) {
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--flopy a.img", "volmobld: unrecognized option '--flopy'\nTry 'volmobld --help'"},
+      {"--floppy", "volmobld: option '--floppy' requires an argument\nTry"},
+      {"--floppy=", "volmobld: option '--floppy' requires a non-empty PATH\nTry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(program("-u DISPLAY", c.arguments), 2);
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "a.img"));
+}
+
+} // namespace
