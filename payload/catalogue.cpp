@@ -1,6 +1,8 @@
 #include "payload/catalogue.h"
 
 #include "payload/catalogue_file.h"
+#include "payload/catalogue_language.h"
+#include "payload/global_file_space.h"
 #include "payload/payload_files.h"
 
 #include <cstdio>
@@ -26,6 +28,20 @@ const catalogue_source_record catalogue_source = {"volmobld", open_payload};
   std::_Exit(255);
 }
 
+// A catalogue of the user's own in the current directory wins; an English
+// locale then takes the English catalogue; the German one is the last resort.
+input_file* open_catalogue(const char* name) {
+  if (!locale_is_english(messages_locale()))
+    return catalogue_source.open(name);
+  if (input_file* own = global_file_space->open_read(name))
+    return own;
+  char english[260];
+  std::snprintf(english, sizeof english, "%s.en.msg", catalogue_source.base_name);
+  if (input_file* translated = catalogue_source.open(english))
+    return translated;
+  return catalogue_source.open(name);
+}
+
 class loader {
 public:
   loader();
@@ -40,7 +56,7 @@ private:
 
 loader::loader() {
   std::snprintf(name, sizeof name, "%s.msg", catalogue_source.base_name);
-  std::unique_ptr<input_file> stream(catalogue_source.open(name));
+  std::unique_ptr<input_file> stream(open_catalogue(name));
   if (!stream || !read_catalogue(*stream, catalogue_entry, &strings))
     abnormal_termination();
 }

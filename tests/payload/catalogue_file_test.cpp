@@ -11,6 +11,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -56,6 +57,46 @@ TEST(catalogue_file, the_shipped_catalogue_holds_the_texts_at_their_indices) {
   EXPECT_EQ(c.wide(712), u"Zum vollständigen Entfernen von Volumora muß der Computer neu gestartet "
                          u"werden. \n\nSoll der Computer jetzt neu gestartet werden?");
   EXPECT_EQ(c.wide(2), u"Sie haben kein Diskettenlaufwerk im System installiert.");
+}
+
+// The translation keeps what the program relies on: the same texts empty,
+// the colour names and 8-bit entries unchanged, and in every text the same
+// placeholders in the same order; every other text is translated.
+TEST(catalogue_file, the_english_catalogue_matches_the_german_one_entry_by_entry) {
+  loaded_catalogue german(shipped);
+  loaded_catalogue english(file_bytes(ENGLISH_CATALOGUE));
+  ASSERT_TRUE(german.ok);
+  ASSERT_TRUE(english.ok);
+  auto placeholders = [](const std::u16string& text) {
+    std::u16string found;
+    for (size_t at = text.find(u'%'); at != std::u16string::npos; at = text.find(u'%', at + 2))
+      found += text.substr(at, 2);
+    return found;
+  };
+  auto is_one_word = [](const std::u16string& text) {
+    return !text.empty() && text.find_first_of(u" &%<.") == std::u16string::npos;
+  };
+  std::vector<int> same_in_both;
+  for (int i = 0; i < catalogue_count; ++i) {
+    SCOPED_TRACE(i);
+    if (catalogue_entry_is_narrow(i)) {
+      EXPECT_EQ(english.narrow(i), german.narrow(i));
+      continue;
+    }
+    const std::u16string de = german.wide(i), en = english.wide(i);
+    EXPECT_EQ(en.empty(), de.empty());
+    EXPECT_EQ(placeholders(en), placeholders(de));
+    if (i >= 6 && is_one_word(de) && i != 205 && i != 672 && i != 910)
+      EXPECT_EQ(en, de) << "colour names stay";
+    else if (!de.empty() && en == de)
+      same_in_both.push_back(i);
+  }
+  EXPECT_EQ(english.wide(781), u"Create Volumora Diskette");
+  EXPECT_EQ(english.wide(1063), u"&Next >");
+  EXPECT_EQ(english.wide(227), u"The diskette in drive %s is write-protected.  Please remove the "
+                               u"write protection or use another diskette.");
+  // Words that read the same in English.
+  EXPECT_EQ(same_in_both, (std::vector<int>{0, 81, 783}));
 }
 
 TEST(catalogue_file, the_colour_names_are_658_and_ascending) {

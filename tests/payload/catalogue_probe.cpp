@@ -1,10 +1,12 @@
 // A program that starts like the real one (file space, then catalogue, from
 // the same payload lookup) and prints what it found: some catalogue entries,
-// then for each file named on the command line what read_payload_file gives.
+// then for each file named on the command line what read_payload_file gives
+// (an argument "=N" prints catalogue entry N instead).
 #include "payload/catalogue.h"
 #include "payload/payload_files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
   for (int index : {195, 197, 199, 921})
     std::printf("%d=%s\n", index, catalogue_narrow_text(index));
   for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '=') {
+      std::printf("%s=%s\n", argv[i] + 1, utf8(catalogue_text(std::atoi(argv[i] + 1))).c_str());
+      continue;
+    }
     uint32_t size = 0;
     char* data = read_payload_file(argv[i], &size);
     if (data != nullptr)

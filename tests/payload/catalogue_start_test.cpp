@@ -112,9 +112,10 @@ TEST_F(catalogue_start, the_payload_lies_behind_the_program_image) {
   const std::string listing = file_bytes((dir / "list.txt").string());
   for (const char* member :
        {"kelvane.sys", "kelvane.cfg", "mouse.com", "ramdisk.exe", "volmo.exe", "korvane.png",
-        "smallico.png", "welcome.png", "banner.png", "splash.run", "icudt18l.dat", "volmobld.msg"})
+        "smallico.png", "welcome.png", "banner.png", "splash.run", "icudt18l.dat", "volmobld.msg",
+        "volmobld.en.msg"})
     EXPECT_NE(listing.find(std::string(" ") + member + "\n"), std::string::npos) << member;
-  EXPECT_NE(listing.find("12 files"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("13 files"), std::string::npos) << listing;
 }
 
 TEST_F(catalogue_start, takes_the_catalogue_from_a_dat_beside_the_program) {
@@ -129,6 +130,44 @@ TEST_F(catalogue_start, a_catalogue_in_the_current_directory_overrides_the_membe
   EXPECT_EQ(run(PROBE, "kelvane.cfg"), 0) << err;
   EXPECT_EQ(out,
             "0=\n6=Rot\n785=Anders\n1090=\n195=\n197=cp437\n199=\n921=\nkelvane.cfg: 5 bytes\n");
+}
+
+// The English catalogue for an English locale as POSIX settles it (LC_ALL,
+// then LC_MESSAGES, then LANG); German for every other locale.
+TEST_F(catalogue_start, an_english_locale_takes_the_english_catalogue) {
+  const char* const english = "781=Create Volumora Diskette\n1063=&Next >\n";
+  const char* const german = "781=Volumora Diskette Erstellen\n1063=&Weiter >\n";
+  const struct {
+    const char* environment;
+    const char* entries;
+  } cases[] = {
+      {"LANG=en_US.UTF-8", english},
+      {"LANG=en_GB", english},
+      {"LANG=en", english},
+      {"LANG=en@shaw", english},
+      {"LANG=de_DE.UTF-8 LC_MESSAGES=en_US.UTF-8", english},
+      {"LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES=en_AU.UTF-8", english},
+      {"LANG=en_US.UTF-8 LC_ALL=de_DE.UTF-8", german},
+      {"LANG=en_US.UTF-8 LC_MESSAGES=fr_FR.UTF-8", german},
+      {"LANG=de_DE.UTF-8", german},
+      {"LANG=C", german},
+      {"LANG=C.UTF-8", german},
+      {"LANG=POSIX", german},
+      {"LANG=eo.UTF-8", german},
+      {"LANG=", german},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(PROBE, "=781 =1063", std::string("env -u LC_ALL -u LC_MESSAGES ") + c.environment),
+              0)
+        << c.environment;
+    EXPECT_EQ(out, std::string(shipped_entries) + c.entries) << c.environment;
+  }
+}
+
+TEST_F(catalogue_start, a_catalogue_in_the_current_directory_overrides_english_too) {
+  write_file(dir / "volmobld.msg", compiled("781 \"Eigener Titel\"\n"));
+  EXPECT_EQ(run(PROBE, "=781", "env -u LC_ALL LANG=en_US.UTF-8"), 0) << err;
+  EXPECT_NE(out.find("781=Eigener Titel\n"), std::string::npos) << out;
 }
 
 TEST_F(catalogue_start, without_an_archive_only_plain_files_are_found) {
@@ -196,7 +235,8 @@ TEST_F(catalogue_start, the_built_program_carries_the_payload_and_refuses_a_dama
             -1);
   EXPECT_EQ(file_bytes((dir / "list.txt").string()),
             "kelvane.sys\nkelvane.cfg\nmouse.com\nramdisk.exe\nvolmo.exe\nkorvane.png\n"
-            "smallico.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n");
+            "smallico.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n"
+            "volmobld.en.msg\n");
 
   std::string damaged = file_bytes(SHIPPED_CATALOGUE);
   put_le32(&damaged, 0, 1092);

@@ -1,0 +1,45 @@
+// The wizard speaks the user's language: English under an English locale,
+// German under every other one, C included.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+// Runs the probe in a folder without a catalogue of its own.
+std::string probe_output(const std::string& environment) {
+  std::string command = "cd \"$HOME\" && env -u LC_ALL -u LC_MESSAGES " + environment + " '" +
+                        LANGUAGE_PROBE + "' 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[256];
+  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+    output.append(buffer, got);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  return output;
+}
+
+TEST(wizard_language, follows_the_locale) {
+  // FOX keeps a caption without its hotkey's '&'.
+  const std::string english = "title=Create Volumora Diskette\nbutton=< Back\n"
+                              "button=Next >\nbutton=Cancel\nbutton=Help\n";
+  const std::string german = "title=Volumora Diskette Erstellen\nbutton=< Zurück\n"
+                             "button=Weiter >\nbutton=Abbrechen\nbutton=Hilfe\n";
+  const struct {
+    const char* environment;
+    const std::string& expected;
+  } cases[] = {
+      {"LANG=en_US.UTF-8", english},
+      {"LANG=de_DE.UTF-8 LC_MESSAGES=en_GB.UTF-8", english},
+      {"LANG=de_DE.UTF-8", german},
+      {"LANG=C", german},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(probe_output(c.environment), c.expected) << c.environment;
+}
+
+} // namespace
