@@ -2,6 +2,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/default_machine.h"
+#include "platform/host_floppies.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
 
@@ -98,6 +99,8 @@ bool machine::load(const std::string& prefix, machine* out, machine_error* error
   }
   if (!parse_machine_ini(text, ini, m.prefix_, &m.config_, error))
     return false;
+  if (m.config_.host_floppies)
+    assign_floppy_letters(host_floppy_devices(), &m.config_);
   m.current_directory_ = initial_directory(m);
   *out = std::move(m);
   return true;

@@ -28,6 +28,7 @@ struct machine_config {
   std::string desktop_dir = "C:\\Desktop";
   bool shutdown_allowed = true;
   bool restart_system = false; // false: restart requests are recorded
+  bool host_floppies = false;  // [drives] floppies = auto: the host's drives take free letters
   std::array<drive, 26> drives;
 };
 

@@ -113,6 +113,8 @@ bool apply_line(const ini_line& line, const std::string& prefix, machine_config*
     return true;
   if (section == "system")
     return system_setting(line, config, problem);
+  if (same_ignoring_case(line.key, "floppies"))
+    return choose(line, "auto", "none", &config->host_floppies, problem);
   return drive_entry(line, prefix, config, problem);
 }
 

@@ -35,7 +35,7 @@ DWORD open_error(int error, bool write) {
   if (no_medium(error) || error == ENOENT || error == ENOTDIR)
     return ERROR_NOT_READY;
   if (refused(error))
-    return write ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+    return write ? ERROR_WRITE_PROTECT : ERROR_NOT_READY;
   return error == EBUSY ? ERROR_SHARING_VIOLATION : ERROR_GEN_FAILURE;
 }
 
