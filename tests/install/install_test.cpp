@@ -1,0 +1,139 @@
+// What `cmake --install` puts where GNUInstallDirs says, judged by the
+// tools a desktop and a user have: desktop-file-validate, man, unzip, and
+// the installed programs themselves.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct command_result {
+  int status;
+  std::string output; // stdout and stderr
+};
+
+command_result run(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  char buffer[512];
+  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+    output.append(buffer, got);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// An installation of the test's own: ctest runs the tests side by side.
+class installed : public ::testing::Test {
+protected:
+  void SetUp() override {
+    prefix = fs::path(std::getenv("HOME")) /
+             (std::string("installed ") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(prefix);
+    command_result install = run(std::string("cmake --install '") + BUILD_DIR + "' --prefix '" +
+                                 prefix.string() + "'");
+    ASSERT_EQ(install.status, 0) << install.output;
+  }
+
+  fs::path in_prefix(const std::string& relative) const { return prefix / relative; }
+  fs::path bin(const std::string& name) const { return in_prefix(BINDIR) / name; }
+  fs::path applications(const std::string& name) const {
+    return in_prefix(DATADIR) / "applications" / name;
+  }
+
+  fs::path prefix;
+};
+
+TEST_F(installed, the_programs_land_in_bindir_and_run_from_there) {
+  for (const char* program : {"volmobld", "volmobld-format"}) {
+    SCOPED_TRACE(program);
+    ASSERT_TRUE(fs::exists(bin(program)));
+    EXPECT_NE(fs::status(bin(program)).permissions() & fs::perms::owner_exec, fs::perms::none);
+    command_result version = run("env -u DISPLAY '" + bin(program).string() + "' --version");
+    EXPECT_EQ(version.status, 0) << version.output;
+    EXPECT_EQ(version.output.rfind(std::string(program) + " ", 0), 0u) << version.output;
+  }
+  // The payload came along behind the program image.
+  command_result members = run("unzip -Z1 '" + bin("volmobld").string() + "'");
+  EXPECT_NE(members.output.find("volmobld.msg\n"), std::string::npos) << members.output;
+  EXPECT_NE(members.output.find("volmobld.en.msg\n"), std::string::npos) << members.output;
+}
+
+TEST_F(installed, the_manual_pages_render_without_warnings) {
+  const struct {
+    const char* page;
+    const char* name_line;
+  } pages[] = {
+      {"volmobld.1", "volmobld - make the Volumora boot diskette"},
+      {"volmobld-format.1", "volmobld-format - make a blank FAT12 diskette image"},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page);
+    fs::path page = in_prefix(MANDIR) / "man1" / p.page;
+    ASSERT_TRUE(fs::exists(page));
+    command_result shown = run("MANWIDTH=200 man -l -P cat '" + page.string() + "'");
+    EXPECT_EQ(shown.status, 0) << shown.output;
+    EXPECT_NE(shown.output.find(p.name_line), std::string::npos) << shown.output;
+    EXPECT_EQ(shown.output.find("@"), std::string::npos) << "a placeholder left";
+    command_result checked =
+        run("MANWIDTH=80 man --warnings -l -P cat '" + page.string() + "' >/dev/null");
+    EXPECT_EQ(checked.output, "");
+  }
+}
+
+TEST_F(installed, the_menu_entries_are_the_manifests_shortcuts) {
+  const struct {
+    const char* file;
+    const char* lines;
+    const char* icon;
+  } entries[] = {
+      {"volmobld.desktop",
+       "Name=Bootdiskette erstellen\nName[en]=Create boot diskette\n"
+       "Comment=Ermöglicht die Erstellung von Bootdisketten mit der DOS-Version von Volumora\n"
+       "Comment[en]=Lets you create boot diskettes with the DOS version of Volumora\n"
+       "Exec=volmobld\n",
+       "volmobld"},
+      {"volmobld-uninstall.desktop",
+       "Name=Volumora Deinstallieren\nName[en]=Uninstall Volumora\n"
+       "Comment=Volumora entfernen\nComment[en]=Remove Volumora\nExec=volmobld -uninstall\n",
+       "volmobld-uninstall"},
+      {"volmobld-reboot.desktop",
+       "Name=Volumora\nComment=Volumora starten\nComment[en]=Start Volumora\n"
+       "Exec=volmobld -reboot\n",
+       "volmobld-reboot"},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.file);
+    fs::path entry = applications(e.file);
+    ASSERT_TRUE(fs::exists(entry));
+    command_result valid = run("desktop-file-validate '" + entry.string() + "'");
+    EXPECT_EQ(valid.status, 0) << valid.output;
+    EXPECT_EQ(valid.output, "");
+    std::string text = file_text(entry);
+    EXPECT_NE(text.find(e.lines), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\nIcon=") + e.icon + "\n"), std::string::npos) << text;
+    for (const char* size : {"16x16", "24x24", "32x32", "48x48"}) {
+      fs::path icon = in_prefix(DATADIR) / "icons/hicolor" / size / "apps" /
+                      (std::string(e.icon) + ".png");
+      command_result picture = run("identify -format '%m %wx%h' '" + icon.string() + "'");
+      EXPECT_EQ(picture.output, std::string("PNG ") + size) << icon;
+    }
+  }
+}
+
+} // namespace
