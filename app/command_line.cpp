@@ -28,31 +28,30 @@ struct gnu_options {
 };
 
 void print_help() {
-  std::printf(
-      "Usage: %s [--floppy PATH] [-uninstall | -reboot] [under_install]\n"
-      "Make the boot diskette of the Volumora partition tool on a floppy drive or a\n"
-      "diskette image, or remove the Volumora installation.\n"
-      "\n"
-      "      --floppy PATH  use the diskette image (or floppy device) PATH as drive A:\n"
-      "                     for this run; a missing PATH is created as a blank,\n"
-      "                     formatted 1.44 MB image\n"
-      "  -uninstall         remove the installation of Volumora\n"
-      "  -reboot            offer to restart the computer into the boot medium\n"
-      "  under_install      run as a step of the installer (setup mode)\n"
-      "      --help         display this help and exit\n"
-      "      --version      output version information and exit\n"
-      "\n"
-      "The toolkit's own options, such as -display DISPLAY, are understood too.\n"
-      "The drives the program sees are set in machine.ini in $VOLMOBLD_PREFIX\n"
-      "(default ~/.volmobld); 'floppies = auto' under [drives] adds the computer's\n"
-      "floppy drives. The texts are English when the locale (LC_ALL, LC_MESSAGES,\n"
-      "LANG) is English, German otherwise. See volmobld(1).\n",
-      program);
+  std::printf("Usage: %s [--floppy PATH] [-uninstall | -reboot] [under_install]\n"
+              "Make the boot diskette of the Volumora partition tool on a floppy drive or a\n"
+              "diskette image, or remove the Volumora installation.\n"
+              "\n"
+              "      --floppy PATH  use the diskette image (or floppy device) PATH as drive A:\n"
+              "                     for this run; a missing PATH is created as a blank,\n"
+              "                     formatted 1.44 MB image\n"
+              "  -uninstall         remove the installation of Volumora\n"
+              "  -reboot            offer to restart the computer into the boot medium\n"
+              "  under_install      run as a step of the installer (setup mode)\n"
+              "      --help         display this help and exit\n"
+              "      --version      output version information and exit\n"
+              "\n"
+              "The toolkit's own options, such as -display DISPLAY, are understood too.\n"
+              "The drives the program sees are set in machine.ini in $VOLMOBLD_PREFIX\n"
+              "(default ~/.volmobld); 'floppies = auto' under [drives] adds the computer's\n"
+              "floppy drives. The texts are English when the locale (LC_ALL, LC_MESSAGES,\n"
+              "LANG) is English, German otherwise. See volmobld(1).\n",
+              program);
 }
 
 int wrong_usage(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
-               message.c_str(), program);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
+               program);
   return usage_error;
 }
 
@@ -183,8 +182,8 @@ std::optional<int> use_floppy(const char* argument) {
       return failed(std::string(argument) + ": " + std::strerror(errno));
     DWORD error = platform::format_floppy_image(path, 1440);
     if (error != ERROR_SUCCESS)
-      return failed(std::string(argument) + ": cannot create a blank diskette image: " +
-                    creation_problem(error));
+      return failed(std::string(argument) +
+                    ": cannot create a blank diskette image: " + creation_problem(error));
   } else if (std::string problem = unusable_diskette(path, st); !problem.empty()) {
     return failed(std::string(argument) + ": " + problem);
   }

@@ -20,8 +20,8 @@ namespace {
 
 // The device's folder in sysfs; a partition's folder lies inside its disk's.
 std::string sysfs_folder(dev_t device) {
-  std::string link = "/sys/dev/block/" + std::to_string(major(device)) + ":" +
-                     std::to_string(minor(device));
+  std::string link =
+      "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
   char resolved[PATH_MAX];
   return realpath(link.c_str(), resolved) != nullptr ? resolved : "";
 }

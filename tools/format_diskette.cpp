@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -27,28 +27,27 @@ struct request {
 };
 
 void print_help() {
-  std::printf(
-      "Usage: %s [--force] IMAGE [720|1440|2880]\n"
-      "Write a blank FAT12 diskette of 720, 1440 (the default) or 2880 KB to IMAGE,\n"
-      "a diskette image file or a floppy device such as /dev/fd0.\n"
-      "\n"
-      "  -f, --force   overwrite an existing file that is not a diskette image of\n"
-      "                that size (its contents are lost)\n"
-      "      --help     display this help and exit\n"
-      "      --version  output version information and exit\n"
-      "\n"
-      "A missing IMAGE is created. An existing diskette image of the same size is\n"
-      "formatted again; any other existing file is left alone unless --force is\n"
-      "given. A device that is mounted or holds more than 2.88 MB is never written.\n"
-      "\n"
-      "Exit status: 0 when the diskette was written, 1 when it could not be,\n"
-      "2 when the command line is wrong.\n",
-      program);
+  std::printf("Usage: %s [--force] IMAGE [720|1440|2880]\n"
+              "Write a blank FAT12 diskette of 720, 1440 (the default) or 2880 KB to IMAGE,\n"
+              "a diskette image file or a floppy device such as /dev/fd0.\n"
+              "\n"
+              "  -f, --force   overwrite an existing file that is not a diskette image of\n"
+              "                that size (its contents are lost)\n"
+              "      --help     display this help and exit\n"
+              "      --version  output version information and exit\n"
+              "\n"
+              "A missing IMAGE is created. An existing diskette image of the same size is\n"
+              "formatted again; any other existing file is left alone unless --force is\n"
+              "given. A device that is mounted or holds more than 2.88 MB is never written.\n"
+              "\n"
+              "Exit status: 0 when the diskette was written, 1 when it could not be,\n"
+              "2 when the command line is wrong.\n",
+              program);
 }
 
 int wrong_usage(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
-               message.c_str(), program);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
+               program);
   return usage_error;
 }
 

@@ -55,8 +55,8 @@ protected:
 
   // Runs the real program; its exit status, stdout and stderr.
   int program(const std::string& environment, const std::string& arguments) {
-    std::string command = "cd '" + dir.string() + "' && env " + environment + " '" +
-                          VOLMOBLD_PATH + "' " + arguments + " >out.txt 2>err.txt";
+    std::string command = "cd '" + dir.string() + "' && env " + environment + " '" + VOLMOBLD_PATH +
+                          "' " + arguments + " >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     out = file_bytes(dir / "out.txt");
     err = file_bytes(dir / "err.txt");

@@ -45,8 +45,8 @@ protected:
              (std::string("installed ") +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(prefix);
-    command_result install = run(std::string("cmake --install '") + BUILD_DIR + "' --prefix '" +
-                                 prefix.string() + "'");
+    command_result install =
+        run(std::string("cmake --install '") + BUILD_DIR + "' --prefix '" + prefix.string() + "'");
     ASSERT_EQ(install.status, 0) << install.output;
   }
 
@@ -128,8 +128,8 @@ TEST_F(installed, the_menu_entries_are_the_manifests_shortcuts) {
     EXPECT_NE(text.find(e.lines), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("\nIcon=") + e.icon + "\n"), std::string::npos) << text;
     for (const char* size : {"16x16", "24x24", "32x32", "48x48"}) {
-      fs::path icon = in_prefix(DATADIR) / "icons/hicolor" / size / "apps" /
-                      (std::string(e.icon) + ".png");
+      fs::path icon =
+          in_prefix(DATADIR) / "icons/hicolor" / size / "apps" / (std::string(e.icon) + ".png");
       command_result picture = run("identify -format '%m %wx%h' '" + icon.string() + "'");
       EXPECT_EQ(picture.output, std::string("PNG ") + size) << icon;
     }

@@ -110,10 +110,9 @@ TEST_F(catalogue_start, the_payload_lies_behind_the_program_image) {
                             .c_str()),
             -1);
   const std::string listing = file_bytes((dir / "list.txt").string());
-  for (const char* member :
-       {"kelvane.sys", "kelvane.cfg", "mouse.com", "ramdisk.exe", "volmo.exe", "korvane.png",
-        "smallico.png", "welcome.png", "banner.png", "splash.run", "icudt18l.dat", "volmobld.msg",
-        "volmobld.en.msg"})
+  for (const char* member : {"kelvane.sys", "kelvane.cfg", "mouse.com", "ramdisk.exe", "volmo.exe",
+                             "korvane.png", "smallico.png", "welcome.png", "banner.png",
+                             "splash.run", "icudt18l.dat", "volmobld.msg", "volmobld.en.msg"})
     EXPECT_NE(listing.find(std::string(" ") + member + "\n"), std::string::npos) << member;
   EXPECT_NE(listing.find("13 files"), std::string::npos) << listing;
 }
@@ -157,8 +156,8 @@ TEST_F(catalogue_start, an_english_locale_takes_the_english_catalogue) {
       {"LANG=", german},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(run(PROBE, "=781 =1063", std::string("env -u LC_ALL -u LC_MESSAGES ") + c.environment),
-              0)
+    EXPECT_EQ(
+        run(PROBE, "=781 =1063", std::string("env -u LC_ALL -u LC_MESSAGES ") + c.environment), 0)
         << c.environment;
     EXPECT_EQ(out, std::string(shipped_entries) + c.entries) << c.environment;
   }

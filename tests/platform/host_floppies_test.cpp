@@ -57,7 +57,8 @@ TEST(host_floppies, devices_take_the_first_free_letters_from_a) {
     const char* letters;
   } cases[] = {
       {"C = fixed:c\n", {"/dev/fd0", "/dev/sdb"}, "A=/dev/fd0 B=/dev/sdb "},
-      {"A = floppy:a.img\nC = fixed:c\n", {"/dev/fd0", "/dev/sdb"},
+      {"A = floppy:a.img\nC = fixed:c\n",
+       {"/dev/fd0", "/dev/sdb"},
        "A=/p/a.img B=/dev/fd0 D=/dev/sdb "},
       {"C = fixed:c\n", {}, ""},
   };
@@ -159,7 +160,8 @@ protected:
   // Drive A: on the device; C: a folder of the prefix.
   void use_as_drive_a() {
     prefix.make_directory("c");
-    platform::machine::make_current(prefix.load(machine_ini("A = floppy:" + node + "\nC = fixed:c\n")));
+    platform::machine::make_current(
+        prefix.load(machine_ini("A = floppy:" + node + "\nC = fixed:c\n")));
   }
   DWORD error_creating_a_file() {
     HANDLE file = CreateFileA("A:\\NEW.TXT", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -171,9 +173,9 @@ protected:
     return error;
   }
   DWORD error_writing_sector_0() {
-    HANDLE device = CreateFileA("\\\\.\\A:", GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE device =
+        CreateFileA("\\\\.\\A:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (device == INVALID_HANDLE_VALUE)
       return GetLastError();
     std::string sector(512, '\0');
@@ -228,8 +230,8 @@ TEST_F(loop_device, a_mounted_device_is_never_written) {
     GTEST_SKIP() << "no mkfs.ext2: " << made.output;
   attach(prefix.host("disk.img"));
   prefix.make_directory("mounted");
-  command_result mounted = run("mount " + shell_quoted(node) + " " +
-                               shell_quoted(prefix.host("mounted")));
+  command_result mounted =
+      run("mount " + shell_quoted(node) + " " + shell_quoted(prefix.host("mounted")));
   if (mounted.status != 0)
     GTEST_SKIP() << "this process may not mount: " << mounted.output;
   mount_point = prefix.host("mounted");

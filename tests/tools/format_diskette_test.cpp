@@ -43,8 +43,8 @@ protected:
 
   // Runs the formatter in the test's folder with the arguments as given.
   outcome format(const std::string& arguments) const {
-    std::string command = "cd '" + dir.string() + "' && " + FORMATTER + " " + arguments +
-                          " >out.txt 2>err.txt";
+    std::string command =
+        "cd '" + dir.string() + "' && " + FORMATTER + " " + arguments + " >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes(image("out.txt")),
             file_bytes(image("err.txt"))};
@@ -86,8 +86,9 @@ TEST_F(format_diskette, leaves_files_that_are_not_diskettes_of_that_size_alone) 
       {"big file", "big.bin", "big.bin: exists and is not a 1440 KB diskette image"},
       {"diskette of another size", "small.img 1440", "small.img: exists and is not a 1440 KB"},
       {"directory", "folder", "folder: is a directory"},
-      {"read-only image", "--force read-only.img", "read-only.img: cannot write: the file or "
-                                                   "diskette is write-protected"},
+      {"read-only image", "--force read-only.img",
+       "read-only.img: cannot write: the file or "
+       "diskette is write-protected"},
       {"missing folder", "missing/a.img", "missing/a.img: cannot create: the folder does not"},
   };
   for (const auto& c : cases) {
@@ -104,8 +105,7 @@ TEST_F(format_diskette, leaves_files_that_are_not_diskettes_of_that_size_alone) 
     outcome result = format(c.arguments);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind(std::string("volmobld-format: ") + c.message, 0), 0u)
-        << result.err;
+    EXPECT_EQ(result.err.rfind(std::string("volmobld-format: ") + c.message, 0), 0u) << result.err;
     EXPECT_EQ(result.err.find("Windows error"), std::string::npos);
     EXPECT_EQ(file_bytes(image("notes.txt")), before[0]);
     EXPECT_EQ(file_bytes(image("big.bin")), before[1]);
