@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "platform/block_device_guard.h"
 #include "platform/display_probe.h"
 #include "platform/machine.h"
 #include "platform/volume.h"
@@ -157,8 +158,13 @@ std::string creation_problem(DWORD error) {
 std::string unusable_diskette(const std::string& path, const struct stat& st) {
   if (S_ISDIR(st.st_mode))
     return "is a directory, not a diskette image";
-  if (S_ISBLK(st.st_mode))
-    return "";
+  // A floppy drive may hold any diskette or none; what it must not be is
+  // a device the layer would never write.
+  if (S_ISBLK(st.st_mode)) {
+    std::string why;
+    bool writable = platform::block_device_writable(path, &why) == ERROR_SUCCESS;
+    return writable ? "" : "not used: " + why;
+  }
   if (!S_ISREG(st.st_mode))
     return "is neither a diskette image nor a block device";
   DWORD error = ERROR_SUCCESS;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +111,25 @@ TEST_F(command_line, floppy_refuses_what_is_no_diskette_image) {
     EXPECT_EQ(drive_a(), before);
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A loop device over a big image stands in for a disk given by mistake.
+TEST_F(command_line, floppy_refuses_a_device_larger_than_a_diskette) {
+  fs::path image = dir / "stick.img";
+  ASSERT_EQ(run("mkfs.fat -C '" + image.string() + "' 5120"), 0);
+  std::string before = file_bytes(image);
+  FILE* made = popen(("losetup --find --show '" + image.string() + "' 2>/dev/null").c_str(), "r");
+  char node[64] = {};
+  bool attached = fgets(node, sizeof node, made) != nullptr;
+  pclose(made);
+  if (!attached)
+    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
+  std::string device(node, strcspn(node, "\n"));
+  std::string drive_before = drive_a();
+  EXPECT_EQ(handle({"--floppy", device}), 1);
+  EXPECT_EQ(drive_a(), drive_before);
+  run("losetup -d " + device);
+  EXPECT_EQ(file_bytes(image), before);
 }
 
 TEST_F(command_line, leaves_the_program_switches_and_toolkit_options_alone) {
