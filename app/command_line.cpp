@@ -1,19 +1,15 @@
 #include "app/command_line.h"
 
-#include "platform/block_device_guard.h"
 #include "platform/display_probe.h"
+#include "platform/floppy_backing.h"
 #include "platform/machine.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -132,13 +128,6 @@ std::optional<int> require_display(int argc, char** argv) {
                 "DISPLAY to a running X server (for example DISPLAY=:0 volmobld).");
 }
 
-std::string absolute_path(const char* path) {
-  if (path[0] == '/')
-    return path;
-  char folder[PATH_MAX];
-  return std::string(getcwd(folder, sizeof folder) != nullptr ? folder : ".") + "/" + path;
-}
-
 std::string creation_problem(DWORD error) {
   switch (error) {
   case ERROR_FILE_NOT_FOUND:
@@ -154,44 +143,20 @@ std::string creation_problem(DWORD error) {
   }
 }
 
-// Why the existing file cannot back drive A:; empty when it can.
-std::string unusable_diskette(const std::string& path, const struct stat& st) {
-  if (S_ISDIR(st.st_mode))
-    return "is a directory, not a diskette image";
-  // A floppy drive may hold any diskette or none; what it must not be is
-  // a device the layer would never write.
-  if (S_ISBLK(st.st_mode)) {
-    std::string why;
-    bool writable = platform::block_device_writable(path, &why) == ERROR_SUCCESS;
-    return writable ? "" : "not used: " + why;
-  }
-  if (!S_ISREG(st.st_mode))
-    return "is neither a diskette image nor a block device";
-  DWORD error = ERROR_SUCCESS;
-  std::shared_ptr<platform::volume> disk = platform::open_floppy_volume(path, &error);
-  platform::entry_info root;
-  if (disk)
-    error = disk->stat("", &root);
-  if (error == ERROR_SUCCESS)
-    return "";
-  if (error == ERROR_UNRECOGNIZED_VOLUME)
-    return "is not a FAT12/FAT16 diskette image; it is left as it is";
-  return "cannot be read as a diskette image";
-}
-
 // Backs drive A: with the image, making a blank one where there is none.
 std::optional<int> use_floppy(const char* argument) {
-  std::string path = absolute_path(argument);
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT)
-      return failed(std::string(argument) + ": " + std::strerror(errno));
-    DWORD error = platform::format_floppy_image(path, 1440);
-    if (error != ERROR_SUCCESS)
+  std::string path = platform::absolute_host_path(argument);
+  std::string why;
+  switch (platform::examine_floppy_backing(path, &why)) {
+  case platform::floppy_backing::usable:
+    break;
+  case platform::floppy_backing::missing:
+    if (DWORD error = platform::format_floppy_image(path, 1440); error != ERROR_SUCCESS)
       return failed(std::string(argument) +
                     ": cannot create a blank diskette image: " + creation_problem(error));
-  } else if (std::string problem = unusable_diskette(path, st); !problem.empty()) {
-    return failed(std::string(argument) + ": " + problem);
+    break;
+  case platform::floppy_backing::unusable:
+    return failed(std::string(argument) + ": " + why);
   }
   platform::machine::current().set_drive('A', {platform::drive_kind::floppy, path});
   return std::nullopt;

@@ -167,6 +167,29 @@ TEST_F(command_line, a_missing_display_is_named_with_what_to_do) {
   }
 }
 
+// As a user sees it: the message names the file and why; no window opens.
+TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
+  std::ofstream(dir / "notes.txt") << "Notes, not a diskette.\n";
+  fs::create_directories(dir / "folder");
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--floppy notes.txt", "volmobld: notes.txt: is not a FAT12/FAT16 diskette image"},
+      {"--floppy=folder", "volmobld: folder: is a directory, not a diskette image\n"},
+      {"--floppy missing/a.img",
+       "volmobld: missing/a.img: cannot create a blank diskette image: the folder does not "
+       "exist\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(program("", c.arguments), 1);
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_EQ(file_bytes(dir / "notes.txt"), "Notes, not a diskette.\n");
+}
+
 TEST_F(command_line, wrong_options_are_usage_errors) {
   const struct {
     const char* arguments;
