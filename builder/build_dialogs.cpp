@@ -54,8 +54,7 @@ void show_status(const FXString& title, const FXString& text) {
 void show_progress(const FXString& title, uint32_t total) {
   open_dialog(title, " ");
   bar = new FXProgressBar(dialog, nullptr, 0,
-                          PROGRESSBAR_HORIZONTAL | FRAME_SUNKEN | LAYOUT_FILL_X |
-                              LAYOUT_FIX_HEIGHT,
+                          PROGRESSBAR_HORIZONTAL | FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT,
                           0, 0, 0, 20, 2, 2, 2, 2);
   bar->setTotal(total);
   show_dialog();

@@ -25,22 +25,22 @@ constexpr failure_message generic_failure = {build_text::build_failed, names::no
 
 // By failure kind (file_error); kinds past the end get the generic message.
 constexpr failure_message kinds_table[] = {
-    generic_failure,                                        // file_ok
-    {build_text::file_unread, names::source, false},        // read_failed
-    generic_failure,                                        // end_of_data
-    {build_text::file_unwritten, names::target, false},     // write_failed
-    {build_text::not_enough_space, names::nothing, false},  // disk_full
-    generic_failure,                                        // seek_failed
-    generic_failure,                                        // out_of_memory
-    {build_text::file_unread, names::source, false},        // open_failed
-    generic_failure,                                        // delete_failed
-    generic_failure,                                        // move_failed
-    {build_text::create_failed, names::target, false},      // create_failed
-    {build_text::no_diskette, names::drive, false},         // not_ready
-    {build_text::diskette_protected, names::drive, true},   // write_protected
-    {build_text::file_unread, names::source, false},        // bad_format
-    generic_failure,                                        // not_supported
-    {0, names::nothing, false},                             // cancelled
+    generic_failure,                                       // file_ok
+    {build_text::file_unread, names::source, false},       // read_failed
+    generic_failure,                                       // end_of_data
+    {build_text::file_unwritten, names::target, false},    // write_failed
+    {build_text::not_enough_space, names::nothing, false}, // disk_full
+    generic_failure,                                       // seek_failed
+    generic_failure,                                       // out_of_memory
+    {build_text::file_unread, names::source, false},       // open_failed
+    generic_failure,                                       // delete_failed
+    generic_failure,                                       // move_failed
+    {build_text::create_failed, names::target, false},     // create_failed
+    {build_text::no_diskette, names::drive, false},        // not_ready
+    {build_text::diskette_protected, names::drive, true},  // write_protected
+    {build_text::file_unread, names::source, false},       // bad_format
+    generic_failure,                                       // not_supported
+    {0, names::nothing, false},                            // cancelled
 };
 
 const failure_message& message_for(uint8_t kind) {
@@ -53,9 +53,9 @@ FXString drive_name(const char* drive_path) {
 }
 
 bool ask_retry(int entry, const FXString& argument = FXString()) {
-  return volmobld::FXMessageBox::error(message_owner(), MBOX_OK_CANCEL,
-                             fxqCatalogueText(build_text::error_caption), "%s",
-                             catalogue_message(entry, argument).text()) == MBOX_CLICKED_OK;
+  return volmobld::FXMessageBox::error(
+             message_owner(), MBOX_OK_CANCEL, fxqCatalogueText(build_text::error_caption), "%s",
+             catalogue_message(entry, argument).text()) == MBOX_CLICKED_OK;
 }
 
 } // namespace
@@ -70,8 +70,9 @@ FXString catalogue_message(int entry, const FXString& argument) {
 }
 
 void show_error(int entry, const FXString& argument) {
-  volmobld::FXMessageBox::error(message_owner(), MBOX_OK, fxqCatalogueText(build_text::error_caption), "%s",
-                      catalogue_message(entry, argument).text());
+  volmobld::FXMessageBox::error(message_owner(), MBOX_OK,
+                                fxqCatalogueText(build_text::error_caption), "%s",
+                                catalogue_message(entry, argument).text());
 }
 
 void show_failure(uint8_t kind, const char* target_path, const char* source_name,

@@ -68,8 +68,7 @@ uint8_t copy_file(input_file* source, const char* source_name, const char* drive
       return take_status(global_file_space);
   }
   copy_stream(source, target.get());
-  uint8_t result =
-      source->error != file_ok ? take_status(source) : take_status(target.get());
+  uint8_t result = source->error != file_ok ? take_status(source) : take_status(target.get());
   target.reset();
   // A volume set checks each volume as it finishes it.
   if (result == file_ok && !split)

@@ -51,9 +51,8 @@ uint8_t copy_entry(const char* drive_path, const file_list_entry& entry, bool sp
 } // namespace
 
 const file_list_entry boot_files[] = {
-    {"kelvane.sys", nullptr, true}, {"kelvane.cfg", nullptr, true},
-    {"splash.run", nullptr, true},  {"mouse.com", nullptr, true},
-    {"ramdisk.exe", nullptr, true}, {nullptr, nullptr, false},
+    {"kelvane.sys", nullptr, true}, {"kelvane.cfg", nullptr, true}, {"splash.run", nullptr, true},
+    {"mouse.com", nullptr, true},   {"ramdisk.exe", nullptr, true}, {nullptr, nullptr, false},
 };
 
 program_list make_program_list() {

@@ -19,9 +19,9 @@ bool volume_prompter::prompt(uint32_t volume, uint8_t kind) {
     name += FXStringVal(static_cast<FXuint>(volume)) + ".bin";
   if (kind != 0) {
     show_failure(kind, name.text(), source_name, drive_path);
-    if (volmobld::FXMessageBox::error(message_owner(), MBOX_OK_CANCEL,
-                            fxqCatalogueText(build_text::error_caption), "%s",
-                            fxqCatalogueText(build_text::redo_diskette).text()) != MBOX_CLICKED_OK)
+    if (volmobld::FXMessageBox::error(
+            message_owner(), MBOX_OK_CANCEL, fxqCatalogueText(build_text::error_caption), "%s",
+            fxqCatalogueText(build_text::redo_diskette).text()) != MBOX_CLICKED_OK)
       return false;
   } else {
     // Escape or closing the box is the only way to say no to the next diskette.

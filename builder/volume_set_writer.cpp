@@ -36,9 +36,8 @@ void put64(uint8_t* at, uint64_t value) {
 
 } // namespace
 
-volume_set_writer::volume_set_writer(win32_dirspace* space, const char* base,
-                                     const char* extension, volume_prompter* prompter,
-                                     uint64_t total_size)
+volume_set_writer::volume_set_writer(win32_dirspace* space, const char* base, const char* extension,
+                                     volume_prompter* prompter, uint64_t total_size)
     : base_length(strlen(base)), extension(extension), space(space), prompter(prompter),
       identifier(new_set_identifier()), total_size(total_size) {
   // Room for any 32-bit number.

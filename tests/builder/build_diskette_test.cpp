@@ -264,7 +264,8 @@ private:
   }
 };
 
-FXDEFMAP(modality_probe) modality_probe_map[] = {
+FXDEFMAP(modality_probe)
+modality_probe_map[] = {
     FXMAPFUNC(SEL_CHORE, modality_probe::ID_LOOK, modality_probe::onChore),
     FXMAPFUNC(SEL_TIMEOUT, modality_probe::ID_LOOK, modality_probe::onTimeout),
 };
@@ -294,6 +295,10 @@ struct blank_diskette {
   const char* options;
 };
 
+void PrintTo(const blank_diskette& d, std::ostream* out) {
+  *out << d.tool << " " << d.kilobytes << " KB";
+}
+
 class build_on_blank_diskette : public build_test,
                                 public ::testing::WithParamInterface<blank_diskette> {};
 
@@ -309,22 +314,23 @@ TEST_P(build_on_blank_diskette, makes_the_boot_diskette) {
   EXPECT_EQ(after.substr(62, 448), image_bytes.substr(62, 448));
   EXPECT_EQ(after.substr(510), before.substr(510));
   strings files = list_with_mtools(image());
-  for (const char* name : {"kelvane.sys", "kelvane.cfg", "splash.run", "mouse.com",
-                           "ramdisk.exe", "volmo1.bin"})
+  for (const char* name :
+       {"kelvane.sys", "kelvane.cfg", "splash.run", "mouse.com", "ramdisk.exe", "volmo1.bin"})
     EXPECT_EQ(std::count(files.begin(), files.end(), name), 1) << name;
   EXPECT_EQ(files.size(), 6u);
   expect_sound_diskette(image());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    formatters, build_on_blank_diskette,
-    ::testing::Values(blank_diskette{"mformat", 1440, ""}, blank_diskette{"mkfs.fat", 1440, ""},
-                      blank_diskette{"layer", 1440, ""}, blank_diskette{"mformat", 720, ""},
-                      blank_diskette{"mkfs.fat", 2880, "-n OTHERLABEL"}),
-    [](const ::testing::TestParamInfo<blank_diskette>& info) {
-      std::string name = info.param.tool;
-      name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
-      return name + "_" + std::to_string(info.param.kilobytes);
-    });
+INSTANTIATE_TEST_SUITE_P(formatters, build_on_blank_diskette,
+                         ::testing::Values(blank_diskette{"mformat", 1440, ""},
+                                           blank_diskette{"mkfs.fat", 1440, ""},
+                                           blank_diskette{"layer", 1440, ""},
+                                           blank_diskette{"mformat", 720, ""},
+                                           blank_diskette{"mkfs.fat", 2880, "-n OTHERLABEL"}),
+                         [](const ::testing::TestParamInfo<blank_diskette>& info) {
+                           std::string name = info.param.tool;
+                           name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+                           return name + "_" + std::to_string(info.param.kilobytes);
+                         });
 
 } // namespace

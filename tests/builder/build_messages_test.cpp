@@ -15,6 +15,10 @@ struct failure_case {
   strings shown;
 };
 
+void PrintTo(const failure_case& c, std::ostream* out) {
+  *out << "kind " << int(c.kind);
+}
+
 class failure_messages : public ::testing::TestWithParam<failure_case> {};
 
 TEST_P(failure_messages, show_the_kinds_message) {
@@ -30,18 +34,19 @@ const std::string generic = expected_text(build_text::build_failed);
 
 INSTANTIATE_TEST_SUITE_P(
     kinds, failure_messages,
-    ::testing::Values(
-        failure_case{1, {expected_text(build_text::file_unread, "quelle.exe")}},
-        failure_case{7, {expected_text(build_text::file_unread, "quelle.exe")}},
-        failure_case{13, {expected_text(build_text::file_unread, "quelle.exe")}},
-        failure_case{3, {expected_text(build_text::file_unwritten, "A:\\Ziel.bin")}},
-        failure_case{4, {expected_text(build_text::not_enough_space)}},
-        failure_case{10, {expected_text(build_text::create_failed, "A:\\Ziel.bin")}},
-        failure_case{11, {expected_text(build_text::no_diskette, "A:")}},
-        failure_case{12, {expected_text(build_text::diskette_protected, "A:"), generic}},
-        failure_case{15, {}}, failure_case{0, {generic}}, failure_case{2, {generic}},
-        failure_case{5, {generic}}, failure_case{6, {generic}}, failure_case{14, {generic}},
-        failure_case{20, {generic}}, failure_case{255, {generic}}),
+    ::testing::Values(failure_case{1, {expected_text(build_text::file_unread, "quelle.exe")}},
+                      failure_case{7, {expected_text(build_text::file_unread, "quelle.exe")}},
+                      failure_case{13, {expected_text(build_text::file_unread, "quelle.exe")}},
+                      failure_case{3, {expected_text(build_text::file_unwritten, "A:\\Ziel.bin")}},
+                      failure_case{4, {expected_text(build_text::not_enough_space)}},
+                      failure_case{10, {expected_text(build_text::create_failed, "A:\\Ziel.bin")}},
+                      failure_case{11, {expected_text(build_text::no_diskette, "A:")}},
+                      failure_case{12,
+                                   {expected_text(build_text::diskette_protected, "A:"), generic}},
+                      failure_case{15, {}}, failure_case{0, {generic}}, failure_case{2, {generic}},
+                      failure_case{5, {generic}}, failure_case{6, {generic}},
+                      failure_case{14, {generic}}, failure_case{20, {generic}},
+                      failure_case{255, {generic}}),
     [](const ::testing::TestParamInfo<failure_case>& info) {
       return "kind_" + std::to_string(info.param.kind);
     });

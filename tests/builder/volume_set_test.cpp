@@ -154,7 +154,7 @@ TEST_F(volume_set_test, cancel_at_the_redo_question_cancels) {
   format("mformat", 160);
   swap_diskette_at_prompt();
   bool armed = false;
-  boxes.ok(); // the failure
+  boxes.ok();     // the failure
   boxes.cancel(); // the redo question
   std::string source = pattern(400000, 14);
   on_write = [&](const std::string&, uint64_t, const void* data, size_t length) -> DWORD {

@@ -41,4 +41,3 @@ void wizard_test_app::exit(FXint) {
 wizard_test_app* test_app() {
   return wizard_application;
 }
-
