@@ -75,6 +75,7 @@ void show_copying(const char* source_name) {
 void focus_status() {
   if (dialog)
     dialog->setFocus();
+  run_pending_events();
 }
 
 void close_status() {

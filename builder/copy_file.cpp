@@ -70,8 +70,15 @@ uint8_t copy_file(input_file* source, const char* source_name, const char* drive
   copy_stream(source, target.get());
   uint8_t result = source->error != file_ok ? take_status(source) : take_status(target.get());
   target.reset();
-  // A volume set checks each volume as it finishes it.
-  if (result == file_ok && !split)
+  // A volume set checks and removes its own volumes.
+  if (split)
+    return result;
+  if (result == file_ok)
     result = read_back_whole_file(source, target_path);
+  // A short or damaged copy must not pass for the file on the diskette.
+  if (result != file_ok) {
+    global_file_space->remove(target_path);
+    global_file_space->error = file_ok;
+  }
   return result;
 }

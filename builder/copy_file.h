@@ -10,7 +10,7 @@
 constexpr uint32_t copy_buffer_size = 32768;
 
 // A failure kind (file_error), 0 when the file is on the diskette and reads
-// back equal. With split the target path is the base name of the volume
+// back equal; a whole copy that fails is removed again. With split the target path is the base name of the volume
 // files ("A:\volmo" gives "A:\volmo1.bin", ...). The caller closes source.
 uint8_t copy_file(input_file* source, const char* source_name, const char* drive_path,
                   const char* target_path, bool split);

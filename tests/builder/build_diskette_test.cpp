@@ -156,7 +156,26 @@ TEST_F(build_test, full_diskette_given_up_leaves_a_sound_file_system) {
   boxes.cancel();
   EXPECT_FALSE(build());
   EXPECT_EQ(boxes.seen.size(), 2u);
-  EXPECT_EQ(fsck_problems(image()), "");
+  run("mdel -i " + shell_quoted(image()) + " ::FILLER.DAT");
+  EXPECT_EQ(list_with_mtools(image()), strings{});
+  expect_sound_diskette(image());
+}
+
+TEST_F(build_test, file_that_reads_back_wrong_is_not_left_behind) {
+  format();
+  on_write = [&](const std::string& path, uint64_t offset, const void* data,
+                 size_t length) -> DWORD {
+    if (starts_with_member(data, length, "splash.run"))
+      flip_byte(path, offset + 1);
+    return 0;
+  };
+  boxes.ok();
+  boxes.cancel();
+  EXPECT_FALSE(build());
+  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\splash.run"),
+                                 expected_text(build_text::repeat_build)}));
+  EXPECT_EQ(list_with_mtools(image()), (strings{"kelvane.sys", "kelvane.cfg"}));
+  expect_sound_diskette(image());
 }
 
 TEST_F(build_test, protection_during_the_copy_shows_two_boxes_then_the_repeat) {
