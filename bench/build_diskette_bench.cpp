@@ -60,6 +60,11 @@ spread spread_of(std::vector<double> values) {
   return {values.front(), values[values.size() / 2], values.back()};
 }
 
+void print(const char* what, spread s) {
+  printf("%-26s min %.1f ms  median %.1f ms  max %.1f ms\n", what, s.min * 1e3, s.median * 1e3,
+         s.max * 1e3);
+}
+
 } // namespace
 
 int main() {
@@ -94,28 +99,34 @@ int main() {
   }
   recipe += " ::";
 
-  std::vector<double> a, b, ratio;
+  // Also, for orientation, the same program starting and ending without a
+  // build, against the recipe of the same round.
+  std::vector<double> a, b, c, ratio, start_ratio;
   for (int pair = 0; pair < pairs; ++pair) {
     fs::remove(recipe_image);
     if (!shell(blank))
       return 1;
     double build = timed_run({BUILD_ONCE});
     double tools = timed_run({"sh", "-c", recipe});
-    if (build < 0 || tools < 0) {
+    double start = timed_run({BUILD_ONCE, "--start-only"});
+    if (build < 0 || tools < 0 || start < 0) {
       fprintf(stderr, "pair %d failed\n", pair);
       return 1;
     }
     a.push_back(build);
     b.push_back(tools);
+    c.push_back(start);
     ratio.push_back(build / tools);
+    start_ratio.push_back(start / tools);
   }
-  spread sa = spread_of(a), sb = spread_of(b), sr = spread_of(ratio);
-  printf("build_diskette (process): min %.1f ms  median %.1f ms  max %.1f ms\n", sa.min * 1e3,
-         sa.median * 1e3, sa.max * 1e3);
-  printf("mformat + mcopy (shell):  min %.1f ms  median %.1f ms  max %.1f ms\n", sb.min * 1e3,
-         sb.median * 1e3, sb.max * 1e3);
+  print("build_diskette (process)", spread_of(a));
+  print("mformat + mcopy (shell)", spread_of(b));
+  print("start-up and exit only", spread_of(c));
+  spread sr = spread_of(ratio), ss = spread_of(start_ratio);
   printf("ratio build / recipe over %d pairs: min %.2f  median %.2f  max %.2f (goal <= 0.5)\n",
          pairs, sr.min, sr.median, sr.max);
+  printf("ratio start-up only / recipe:         min %.2f  median %.2f  max %.2f\n", ss.min,
+         ss.median, ss.max);
   fs::remove_all(work);
   return 0;
 }

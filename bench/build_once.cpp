@@ -7,6 +7,7 @@
 #include "wizard/FXMessageBox.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace FX;
 
@@ -38,9 +39,14 @@ FXIMPLEMENT(box_refuser, FXObject, box_refuser_map, ARRAYNUMBER(box_refuser_map)
 } // namespace
 
 int main(int argc, char** argv) {
+  // "--start-only": the same process without the build, to tell start-up
+  // from building.
+  bool start_only = argc > 1 && strcmp(argv[1], "--start-only") == 0;
   fx_builder_app app("build_once", FXString::null, nullptr);
   app.init(argc, argv);
   app.create();
+  if (start_only)
+    return 0;
   builder_application = &app;
   box_refuser refuser;
   bool made = build_diskette("A:\\");
