@@ -204,4 +204,18 @@ TEST_F(volume_set_test, first_volume_that_cannot_be_made_fails_the_copy) {
   EXPECT_TRUE(boxes.seen.empty());
 }
 
+// Builds started one right after the other, well within one second, each in
+// its own process: every set gets its own identifier.
+TEST_F(volume_set_test, sets_of_processes_started_together_differ) {
+  std::vector<std::string> identifiers;
+  for (int run_number = 0; run_number < 4; ++run_number) {
+    command_result probe = run("VOLMOBLD_PREFIX=" + shell_quoted(prefix.path()) + " timeout 20 " +
+                               SET_IDENTIFIER_PROBE);
+    ASSERT_EQ(probe.status, 0) << probe.output;
+    identifiers.push_back(probe.output);
+  }
+  std::sort(identifiers.begin(), identifiers.end());
+  EXPECT_EQ(std::unique(identifiers.begin(), identifiers.end()), identifiers.end());
+}
+
 } // namespace
