@@ -47,7 +47,11 @@ volume_set_writer::volume_set_writer(win32_dirspace* space, const char* base, co
   open_volume();
 }
 
-volume_set_writer::~volume_set_writer() = default;
+// A volume still open was never finished: its header does not tell its data.
+volume_set_writer::~volume_set_writer() {
+  if (volume)
+    lose_volume();
+}
 
 uint32_t volume_set_writer::header_bytes(uint8_t* bytes) const {
   put32(bytes, volume_magic);

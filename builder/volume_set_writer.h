@@ -22,7 +22,8 @@ constexpr uint32_t volume_header_size = 20;
 class volume_set_writer : public output_file {
 public:
   // Opens volume 1 at once; a failure to do so is in error afterwards. The
-  // volume files are base, the number and extension (".bin").
+  // volume files are base, the number and extension (".bin"). A volume left
+  // unfinished (the source failed) is removed with the writer.
   volume_set_writer(win32_dirspace* space, const char* base, const char* extension,
                     volume_prompter* prompter, uint64_t total_size);
   ~volume_set_writer() override;

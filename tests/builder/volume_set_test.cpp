@@ -5,6 +5,7 @@
 #include "builder/build_texts.h"
 #include "builder/copy_file.h"
 #include "payload/global_file_space.h"
+#include "payload/zip_file.h"
 #include "platform/disk_test_hook.h"
 #include "platform/win32_errors.h"
 
@@ -216,6 +217,32 @@ TEST_F(volume_set_test, sets_of_processes_started_together_differ) {
   }
   std::sort(identifiers.begin(), identifiers.end());
   EXPECT_EQ(std::unique(identifiers.begin(), identifiers.end()), identifiers.end());
+}
+
+// A source that fails half way (a stored zip member whose data was damaged
+// fails its CRC check at the end) leaves nothing behind, whole or as a set.
+TEST_F(volume_set_test, source_that_fails_leaves_nothing_on_the_diskette) {
+  for (bool split : {false, true}) {
+    format();
+    prefix.put("drive_c/volmo.exe", pattern(100000, 17));
+    command_result zipped =
+        run("cd " + shell_quoted(prefix.host("drive_c")) + " && zip -0 -q damaged.zip volmo.exe");
+    ASSERT_EQ(zipped.status, 0) << zipped.output;
+    std::string archive = prefix.content("drive_c/damaged.zip");
+    archive[50000] ^= 1;
+    prefix.put("drive_c/damaged.zip", archive);
+
+    std::unique_ptr<input_file> stream(global_file_space->open_read("C:\\damaged.zip"));
+    ASSERT_TRUE(stream);
+    zip_file zip(stream.get());
+    std::unique_ptr<input_file> source(zip.open_read("volmo.exe"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(
+        copy_file(source.get(), "volmo.exe", "A:\\", split ? "A:\\volmo" : "A:\\volmo.exe", split),
+        bad_format);
+    EXPECT_EQ(list_with_mtools(image()), strings{}) << (split ? "split" : "whole");
+    EXPECT_EQ(fsck_problems(image()), "");
+  }
 }
 
 } // namespace
