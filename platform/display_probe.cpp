@@ -5,11 +5,11 @@
 namespace platform {
 
 bool display_can_be_opened(const char* name) {
-  Display* display = XOpenDisplay(name);
-  if (display == nullptr)
-    return false;
-  XCloseDisplay(display);
-  return true;
+  static Display* kept = nullptr;
+  if (kept != nullptr)
+    return true;
+  kept = XOpenDisplay(name);
+  return kept != nullptr;
 }
 
 } // namespace platform

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-// Opens and closes a connection to the named display ($DISPLAY for null).
+// Connects to the named display ($DISPLAY for null) and keeps the connection
+// until the process ends: a server that resets when its last client leaves
+// (Xvfb, an X server without a session) must still be there for the toolkit.
 bool display_can_be_opened(const char* name);
 
 } // namespace platform

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -46,23 +48,46 @@ pid_t start_program(const std::string& lang) {
   envp.push_back(nullptr);
   std::string program = VOLMOBLD_PATH;
   char* argv[] = {program.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string log = std::string(std::getenv("HOME")) + "/program.log";
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
-  posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+  posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
 
-// The title of the program's window, polled every 10 ms for up to 15 s.
+std::string visible_builder_window() {
+  std::string ids = output_of("xdotool search --onlyvisible --classname '^builder$' 2>/dev/null");
+  return ids.substr(0, ids.find('\n'));
+}
+
+// The title of the program's window, polled every 10 ms for up to 15 s. A
+// window that goes away between the search and the question is skipped.
 std::string window_title() {
   for (auto waited = 0ms; waited < 15s; waited += 10ms) {
-    std::string id = output_of("xdotool search --onlyvisible --classname '^builder$' 2>/dev/null");
-    if (!id.empty())
-      return output_of("xdotool getwindowname " + id.substr(0, id.find('\n')));
+    std::string id = visible_builder_window();
+    std::string title = id.empty() ? "" : output_of("xdotool getwindowname " + id + " 2>/dev/null");
+    if (!title.empty())
+      return title;
     std::this_thread::sleep_for(10ms);
   }
   return "";
 }
 
+// The X server lets a dead program's windows go a moment after its end.
+void wait_until_no_window() {
+  for (auto waited = 0ms; waited < 15s && !visible_builder_window().empty(); waited += 10ms)
+    std::this_thread::sleep_for(10ms);
+}
+
 TEST(program_language, the_window_title_follows_the_locale) {
+  // Held for the whole test: an X server without -noreset resets whenever
+  // its last client leaves, and a program starting during a reset finds no
+  // display.
+  Display* held = XOpenDisplay(nullptr);
+  ASSERT_NE(held, nullptr);
   const struct {
     const char* lang;
     const char* title;
@@ -79,7 +104,11 @@ TEST(program_language, the_window_title_follows_the_locale) {
     kill(program, SIGTERM);
     int status = 0;
     waitpid(program, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "ended by itself with " << WEXITSTATUS(status) << ": "
+                                     << output_of("cat \"$HOME/program.log\"");
+    wait_until_no_window();
   }
+  XCloseDisplay(held);
 }
 
 } // namespace
