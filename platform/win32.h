@@ -6,6 +6,7 @@
 #include "platform/win32_devices.h"
 #include "platform/win32_errors.h"
 #include "platform/win32_files.h"
+#include "platform/win32_restart.h"
 #include "platform/win32_system.h"
 #include "platform/win32_windows.h"
 
