@@ -66,12 +66,17 @@ private:
   FX::FXObject* currentPageObject() const;
   bool buildPage(FXQWizardPageNode* node);
   void leavePage(FXQWizardPageNode* node);
+  void releasePage(FXQWizardPageNode* node);
+  FXQWizardPageNode* shownPage() const;
+  void fitTallestPage();
+  void showMeasuredHeader(FXQWizardPageNode* node);
+  FX::FXint settledHeight();
   void enterPage(FXQWizardPageNode* node, FX::FXint number);
   void showHeaderText(const char16_t* text, FX::FXSelector query, FXQWrapLabel* label);
   bool pushHistory(FX::FXint number);
   void popHistory();
   FXQWizardHistoryEntry* findHistory(FX::FXint number) const;
-  long closeProcedure();
+  bool requestClose();
 
 public:
   long onMap(FX::FXObject*, FX::FXSelector, void*);
