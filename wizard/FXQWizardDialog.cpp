@@ -145,16 +145,23 @@ void FXQWizardDialog::buildHeaderFrame() {
 }
 
 // Every button gets the width of the widest caption any of them can show.
+// Measured with a real button's font and frame, not with a probe button: a
+// caption given to a button takes the shell's accelerator of its hot key and
+// removes it again, so a probe would leave Back, Next and Cancel without
+// their hot keys.
 FXint FXQWizardDialog::measureButtonWidth() {
   static const FXint captions[] = {TEXT_CANCEL, TEXT_NEXT, TEXT_BACK, TEXT_CONTINUE, TEXT_FINISH};
-  FXButton* probe =
-      new FXButton(this, FXString::null, nullptr, nullptr, 0, BUTTON_STYLE, 0, 0, 0, 0, 2, 2, 2, 2);
   FXint width = MIN_BUTTON_WIDTH;
+  FXButton* like = nullptr;
+  for (FXButton* button : {nextButton, backButton, cancelButton, helpButton})
+    like = like ? like : button;
+  if (!like)
+    return width;
+  const FXint frame = like->getPadLeft() + like->getPadRight() + 2 * like->getBorderWidth();
   for (FXint caption : captions) {
-    probe->setText(fxqCatalogueText(caption));
-    width = FXMAX(width, probe->getDefaultWidth() + BUTTON_MARGIN);
+    const FXString shown = stripHotKey(fxqCatalogueText(caption));
+    width = FXMAX(width, like->getFont()->getTextWidth(shown) + frame + BUTTON_MARGIN);
   }
-  delete probe;
   return width;
 }
 
