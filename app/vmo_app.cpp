@@ -41,10 +41,9 @@ void vmo_app::runUninstall() {}
 // Whatever the answer and whether the restart could be requested, the
 // program then ends normally.
 void vmo_app::runRestartToBootMedium() {
-  const FXuint answer =
-      volmobld::FXMessageBox::question(getRootWindow(), MBOX_YES_NO,
-                                       fxqCatalogueText(product_caption), "%s",
-                                       fxqCatalogueText(restart_question).text());
+  const FXuint answer = volmobld::FXMessageBox::question(getRootWindow(), MBOX_YES_NO,
+                                                         fxqCatalogueText(product_caption), "%s",
+                                                         fxqCatalogueText(restart_question).text());
   if (answer == MBOX_CLICKED_YES)
     restartComputer();
 }

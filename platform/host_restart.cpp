@@ -75,9 +75,9 @@ bool ask_host_to_restart(UINT flags, DWORD* error) {
   int result = sd_bus_open_system(&bus);
   if (result >= 0) {
     sd_bus_error failure = SD_BUS_ERROR_NULL;
-    result = sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
-                                "org.freedesktop.login1.Manager", method, &failure, nullptr, "b",
-                                1);
+    result =
+        sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
+                           "org.freedesktop.login1.Manager", method, &failure, nullptr, "b", 1);
     sd_bus_error_free(&failure);
   }
   sd_bus_flush_close_unref(bus);

@@ -17,8 +17,7 @@ bool FXQDescriptionText::canFocus() const {
 // than the text shows without it.
 FXint FXQDescriptionText::getDefaultHeight() {
   const FXint fallback = FXText::getDefaultHeight();
-  const FXint room =
-      width - marginleft - marginright - verticalScrollBar()->getDefaultWidth();
+  const FXint room = width - marginleft - marginright - verticalScrollBar()->getDefaultWidth();
   if (width <= 0 || room <= 0 || !font->id())
     return fallback;
   FXint lines = 0;

@@ -29,9 +29,8 @@ template <class T> T memberAt(const FXMetaClass* metaClass, std::size_t offset) 
 // The class name, which has a public getter, vouches for the layout; a
 // layout that does not match is taken as no manufacture function.
 bool fxqCanManufacture(const FXMetaClass* metaClass) {
-  if (!metaClass ||
-      memberAt<const FXchar*>(metaClass, offsetof(MetaClassLayout, className)) !=
-          metaClass->getClassName())
+  if (!metaClass || memberAt<const FXchar*>(metaClass, offsetof(MetaClassLayout, className)) !=
+                        metaClass->getClassName())
     return false;
   return memberAt<FXObject* (*)()>(metaClass, offsetof(MetaClassLayout, manufacture)) != nullptr;
 }

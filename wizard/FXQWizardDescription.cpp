@@ -18,7 +18,8 @@ FXWindow* FXQWizardDescription::createControl(FXComposite* parent, FXObject* tar
   FXGroupBox* box = new FXGroupBox(parent, fxqCatalogueText(TEXT_DESCRIPTION), controlOptions, 0, 0,
                                    0, 0, 4, 0, 0, 0, 4, 4);
   FXQDescriptionText* shown = new FXQDescriptionText(
-      box, target, sel, TEXT_READONLY | TEXT_WORDWRAP | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+      box, target, sel,
+      TEXT_READONLY | TEXT_WORDWRAP | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
   shown->setBackColor(parent->getApp()->getBaseColor());
   for (FXQWizardItem* group = choices; group; group = group->getNext())
     for (FXQWizardControl* control = group->getFirst(); control; control = control->getNext())

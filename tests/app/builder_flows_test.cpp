@@ -76,7 +76,8 @@ protected:
 
   fs::path prefix() const { return root / "prefix"; }
 
-  void make_machine(const std::vector<drive_line>& drives, const std::string& shutdown = "allowed") {
+  void make_machine(const std::vector<drive_line>& drives,
+                    const std::string& shutdown = "allowed") {
     fs::create_directories(prefix());
     std::string ini = "[system]\nfamily = nt\ncodepage = utf-8\nwindows = C:\\WINDOWS\n"
                       "desktop = C:\\Desktop\nshutdown = " +
@@ -84,9 +85,9 @@ protected:
     for (const drive_line& d : drives) {
       ini += std::string(1, d.letter) + " = " + d.kind + ":" + d.host + "\n";
       if (d.kind == "floppy")
-        ASSERT_EQ(status_of("mkfs.fat -C -F 12 " + shell_quoted((prefix() / d.host).string()) +
-                            " 1440"),
-                  0);
+        ASSERT_EQ(
+            status_of("mkfs.fat -C -F 12 " + shell_quoted((prefix() / d.host).string()) + " 1440"),
+            0);
       else if (d.host[0] != '/')
         fs::create_directories(prefix() / d.host);
     }

@@ -92,13 +92,14 @@ void for_each_shown(FXWindow* window, const std::function<void(FXWindow*)>& visi
 std::string clipped_text_in(FXWindow* window) {
   std::string problems;
   for_each_shown(window, [&](FXWindow* w) {
-    const std::string what = std::string(w->getClassName()) +
-                             (w->isMemberOf(FXMETACLASS(FXLabel))
-                                  ? " \"" + std::string(static_cast<FXLabel*>(w)->getText().text()) + "\""
-                                  : std::string());
-    if (w != window && (w->getX() < 0 || w->getY() < 0 ||
-                        w->getX() + w->getWidth() > w->getParent()->getWidth() ||
-                        w->getY() + w->getHeight() > w->getParent()->getHeight()))
+    const std::string what =
+        std::string(w->getClassName()) +
+        (w->isMemberOf(FXMETACLASS(FXLabel))
+             ? " \"" + std::string(static_cast<FXLabel*>(w)->getText().text()) + "\""
+             : std::string());
+    if (w != window &&
+        (w->getX() < 0 || w->getY() < 0 || w->getX() + w->getWidth() > w->getParent()->getWidth() ||
+         w->getY() + w->getHeight() > w->getParent()->getHeight()))
       problems += what + " lies outside its parent\n";
     if ((w->isMemberOf(FXMETACLASS(FXLabel)) || w->isMemberOf(FXMETACLASS(FXGroupBox))) &&
         (w->getDefaultWidth() > w->getWidth() || w->getDefaultHeight() > w->getHeight()))
@@ -124,8 +125,8 @@ FXint accent_pixels_in_picture(FXWindow* window, const std::string& name) {
   fs::create_directories(dir);
   const fs::path file = dir / (name + ".png");
   settle();
-  const std::string command = "import -window " + std::to_string(window->id()) + " '" +
-                              file.string() + "' 2>/dev/null";
+  const std::string command =
+      "import -window " + std::to_string(window->id()) + " '" + file.string() + "' 2>/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   FXPNGImage picture(application);
   FXFileStream stream;
@@ -135,8 +136,8 @@ FXint accent_pixels_in_picture(FXWindow* window, const std::string& name) {
   for (FXint y = 0; y < picture.getHeight(); ++y)
     for (FXint x = 0; x < picture.getWidth(); ++x) {
       const FXColor c = picture.getPixel(x, y);
-      accent += FXREDVAL(c) < 20 && FXGREENVAL(c) > 90 && FXGREENVAL(c) < 115 && FXBLUEVAL(c) > 40 &&
-                FXBLUEVAL(c) < 65;
+      accent += FXREDVAL(c) < 20 && FXGREENVAL(c) > 90 && FXGREENVAL(c) < 115 &&
+                FXBLUEVAL(c) > 40 && FXBLUEVAL(c) < 65;
     }
   return accent;
 }

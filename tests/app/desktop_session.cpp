@@ -118,7 +118,8 @@ bool desktop_session::is_running(pid_t pid) {
 }
 
 std::set<unsigned long> desktop_session::visible_windows_named(const std::string& title) {
-  return window_ids(output_of("xdotool search --onlyvisible --name " + shell_quoted("^" + title + "$")));
+  return window_ids(
+      output_of("xdotool search --onlyvisible --name " + shell_quoted("^" + title + "$")));
 }
 
 std::set<unsigned long> desktop_session::visible_program_windows() {

@@ -64,8 +64,7 @@ class restart_computer : public ::testing::TestWithParam<restart_case> {};
 TEST_P(restart_computer, records_one_request_or_none) {
   const restart_case& c = GetParam();
   in_fresh_process([&](const temporary_prefix& prefix) {
-    platform::machine::make_current(
-        prefix.load(system_section(c.family, c.shutdown, "record")));
+    platform::machine::make_current(prefix.load(system_section(c.family, c.shutdown, "record")));
     EXPECT_EQ(restartComputer(), c.restarts);
     std::vector<std::string> lines = lines_of(prefix.content("restart.log"));
     if (!c.logged) {
@@ -73,8 +72,9 @@ TEST_P(restart_computer, records_one_request_or_none) {
       return;
     }
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ " +
-                                                      std::string(c.logged))))
+    EXPECT_TRUE(std::regex_match(
+        lines[0],
+        std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ " + std::string(c.logged))))
         << lines[0];
   });
 }
@@ -92,7 +92,8 @@ TEST(restart_calls, privilege_denied_by_the_machine_is_no_failure_of_the_adjustm
   in_fresh_process([](const temporary_prefix& prefix) {
     platform::machine::make_current(prefix.load(system_section("nt", "denied", "record")));
     HANDLE token = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
+    ASSERT_TRUE(
+        OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
     TOKEN_PRIVILEGES privileges{};
     ASSERT_TRUE(LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid));
     privileges.PrivilegeCount = 1;
@@ -118,7 +119,8 @@ TEST(restart_calls, a_token_opened_only_for_query_cannot_adjust) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(ExitWindowsEx(EWX_REBOOT, 0));
     EXPECT_TRUE(prefix.content("restart.log").empty());
-    EXPECT_FALSE(LookupPrivilegeValueA(nullptr, "SeBackupPrivilege", &privileges.Privileges[0].Luid));
+    EXPECT_FALSE(
+        LookupPrivilegeValueA(nullptr, "SeBackupPrivilege", &privileges.Privileges[0].Luid));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_SUCH_PRIVILEGE));
   });
 }

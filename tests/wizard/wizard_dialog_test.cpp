@@ -365,8 +365,8 @@ TEST_F(wizard_dialog, help_button_reaches_on_help) {
 // Shown page containers, in both frames.
 int shown_containers(test_wizard* w) {
   int shown = 0;
-  for (FXWindow* frame : {static_cast<FXWindow*>(w->picture_frame()),
-                          static_cast<FXWindow*>(w->header_frame())})
+  for (FXWindow* frame :
+       {static_cast<FXWindow*>(w->picture_frame()), static_cast<FXWindow*>(w->header_frame())})
     for (FXWindow* child = frame->getFirst(); child; child = child->getNext())
       shown += child->isMemberOf(FXMETACLASS(FXPacker)) && child->getTarget() && child->shown();
   return shown;
