@@ -4,6 +4,8 @@
 // and choices are checked, and no text may be clipped: every label gets at
 // least the size its text asks for, every widget lies inside its parent and
 // no description needs its scroll bar.
+#include "desktop_session.h"
+
 #include "app/fx_vmo_builder.h"
 #include "app/vmo_app.h"
 #include "platform/machine.h"
@@ -28,10 +30,12 @@ namespace {
 
 vmo_app* application = nullptr;
 
-// One application for the process, on a machine with every page's reason.
+// One application for the process, on a machine with every page's reason and
+// an X server of its own, so that no other test's window covers the pictures.
 class builder_environment : public ::testing::Environment {
 public:
   void SetUp() override {
+    ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
     fs::path prefix = fs::path(std::getenv("VOLMOBLD_PREFIX")) / "wizard-machine";
     fs::create_directories(prefix / "drive_c");
     std::ofstream(prefix / "machine.ini")
@@ -47,13 +51,16 @@ public:
     static char* argv[] = {name, nullptr};
     int argc = 1;
     application->init(argc, argv, false);
-    ASSERT_TRUE(application->openDisplay()) << "these tests need an X display";
+    ASSERT_TRUE(application->openDisplay()) << "the X server did not take the application";
     application->create();
   }
   void TearDown() override {
     delete application;
     application = nullptr;
   }
+
+private:
+  desktop_session session;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new builder_environment);
