@@ -103,12 +103,14 @@ protected:
     return session.wait_for_new_window(title, known);
   }
 
-  // A window of the program other than the wizard: the box the build ends with.
+  // The box the build ends with: a window of the program other than the
+  // wizard and taller than the build's progress strip, which has the same title.
   unsigned long wait_for_box_beside(unsigned long wizard) {
+    const int progress_strip_height = 100;
     unsigned long found = 0;
     poll_until([&] {
       for (unsigned long window : session.visible_program_windows())
-        if (window != wizard)
+        if (window != wizard && session.window_height(window) > progress_strip_height)
           found = window;
       return found != 0;
     });
@@ -119,9 +121,11 @@ protected:
     return status_of("fsck.fat -n " + shell_quoted(image.string())) == 0;
   }
 
+  // mtools shows short names in lower case.
   bool has_boot_files(const fs::path& image) {
     std::string listing = output_of("mdir -b -i " + shell_quoted(image.string()) + " ::");
-    for (const char* name : {"KELVANE.SYS", "KELVANE.CFG", "VOLMO1.BIN"})
+    for (const char* name :
+         {"kelvane.sys", "kelvane.cfg", "splash.run", "mouse.com", "ramdisk.exe", "volmo1.bin"})
       if (listing.find(name) == std::string::npos)
         return false;
     return true;
@@ -171,7 +175,8 @@ TEST_F(builder_flows, three_floppies_build_on_the_chosen_drive_only) {
   make_machine({{'A', "floppy", "a.img"},
                 {'B', "floppy", "b.img"},
                 {'C', "fixed", "drive_c"},
-                {'E', "floppy", "e.img"}});
+                {'E', "floppy", "e.img"},
+                {'Z', "fixed", "/"}});
   const std::string a_before = read_file(prefix() / "a.img");
   const std::string b_before = read_file(prefix() / "b.img");
   pid_t program = run_program();

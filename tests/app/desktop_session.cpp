@@ -147,6 +147,12 @@ std::string desktop_session::window_name(unsigned long window) {
   return name;
 }
 
+int desktop_session::window_height(unsigned long window) {
+  std::string shell = output_of("xdotool getwindowgeometry --shell " + std::to_string(window));
+  size_t at = shell.find("HEIGHT=");
+  return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + 7);
+}
+
 unsigned long desktop_session::focused_window() {
   return std::strtoul(output_of("xdotool getwindowfocus").c_str(), nullptr, 10);
 }

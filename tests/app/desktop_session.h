@@ -51,6 +51,7 @@ public:
   unsigned long wait_for_new_window(const std::string& title,
                                     const std::set<unsigned long>& known = {});
   std::string window_name(unsigned long window);
+  int window_height(unsigned long window);
   unsigned long focused_window();
 
   // Gives window the focus, then types the keys (xdotool key names).
