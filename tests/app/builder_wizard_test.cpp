@@ -284,6 +284,45 @@ TEST_P(builder_wizard, boot_device_page_preselects_the_cd_and_describes_it) {
   EXPECT_EQ(wizard->getBootChoice(), 0);
 }
 
+// The choices a user makes on the pages, made directly.
+class choosing_builder : public fx_vmo_builder {
+public:
+  using fx_vmo_builder::fx_vmo_builder;
+  void choose(FXint drive, FXint boot) {
+    selected_drive = drive;
+    boot_choice = boot;
+  }
+};
+
+TEST_P(builder_wizard, page_order_follows_the_machine_and_the_choices) {
+  const bool setup = GetParam().setup;
+  choosing_builder* order = new choosing_builder(application);
+  order->create();
+  const FXint first = setup ? fx_builder_wizard::BOOT_DEVICE_PAGE : fx_builder_wizard::WELCOME_PAGE;
+  EXPECT_EQ(order->getNextPage(-1), first);
+  EXPECT_EQ(order->getNextPage(1), first) << "a number that is no page starts again";
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::WELCOME_PAGE),
+            fx_builder_wizard::BOOT_DEVICE_PAGE);
+  EXPECT_EQ(order->getBootChoice(), 0) << "restarting from the CD is preselected";
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::BOOT_DEVICE_PAGE),
+            fx_builder_wizard::CD_RESTART_PAGE);
+  order->choose(2, 1);
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::BOOT_DEVICE_PAGE), fx_builder_wizard::DRIVE_PAGE);
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::DRIVE_PAGE), fx_builder_wizard::DISKETTE_PAGE);
+  EXPECT_STREQ(drive_root_path, "E:\\");
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::NO_DRIVE_PAGE), -1);
+
+  const fs::path log = fs::path(platform::machine::current().prefix()) / "restart.log";
+  fs::remove(log);
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::CD_RESTART_PAGE), -1);
+  std::ifstream requests(log);
+  std::string line, more;
+  EXPECT_TRUE(std::getline(requests, line));
+  EXPECT_NE(line.find(" nt 0x00000006"), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(requests, more)) << "one request only";
+  delete order;
+}
+
 INSTANTIATE_TEST_SUITE_P(modes, builder_wizard, ::testing::Values(builder_mode, setup_mode),
                          [](const ::testing::TestParamInfo<mode_case>& info) {
                            return info.param.name;
