@@ -36,6 +36,11 @@ bool poll_until(const std::function<bool()>& found, std::chrono::milliseconds pa
   return found();
 }
 
+// Bounded in time: a --sync wait on a window that went away never ends.
+std::string xdotool(const std::string& arguments) {
+  return output_of("timeout 10 xdotool " + arguments);
+}
+
 std::string shell_quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text)
@@ -118,12 +123,11 @@ bool desktop_session::is_running(pid_t pid) {
 }
 
 std::set<unsigned long> desktop_session::visible_windows_named(const std::string& title) {
-  return window_ids(
-      output_of("xdotool search --onlyvisible --name " + shell_quoted("^" + title + "$")));
+  return window_ids(xdotool("search --onlyvisible --name " + shell_quoted("^" + title + "$")));
 }
 
 std::set<unsigned long> desktop_session::visible_program_windows() {
-  return window_ids(output_of("xdotool search --onlyvisible --classname '^builder$'"));
+  return window_ids(xdotool("search --onlyvisible --classname '^builder$'"));
 }
 
 unsigned long desktop_session::wait_for_new_window(const std::string& title,
@@ -141,22 +145,22 @@ unsigned long desktop_session::wait_for_new_window(const std::string& title,
 }
 
 std::string desktop_session::window_name(unsigned long window) {
-  std::string name = output_of("xdotool getwindowname " + std::to_string(window));
+  std::string name = xdotool("getwindowname " + std::to_string(window));
   while (!name.empty() && name.back() == '\n')
     name.pop_back();
   return name;
 }
 
 int desktop_session::window_height(unsigned long window) {
-  std::string shell = output_of("xdotool getwindowgeometry --shell " + std::to_string(window));
+  std::string shell = xdotool("getwindowgeometry --shell " + std::to_string(window));
   size_t at = shell.find("HEIGHT=");
   return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + 7);
 }
 
 unsigned long desktop_session::focused_window() {
-  return std::strtoul(output_of("xdotool getwindowfocus").c_str(), nullptr, 10);
+  return std::strtoul(xdotool("getwindowfocus").c_str(), nullptr, 10);
 }
 
 void desktop_session::press(unsigned long window, const std::string& keys) {
-  output_of("xdotool windowfocus --sync " + std::to_string(window) + " key --delay 30 " + keys);
+  xdotool("windowfocus --sync " + std::to_string(window) + " key --delay 30 " + keys);
 }

@@ -19,6 +19,9 @@ std::string output_of(const std::string& command);
 bool poll_until(const std::function<bool()>& found,
                 std::chrono::milliseconds patience = std::chrono::seconds(15));
 
+// What xdotool with these arguments wrote, after at most ten seconds.
+std::string xdotool(const std::string& arguments);
+
 // Quotes text for the shell.
 std::string shell_quoted(const std::string& text);
 

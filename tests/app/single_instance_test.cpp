@@ -21,13 +21,13 @@ const char* const builder_title = "Volumora Diskette Erstellen";
 const char* const probe_title = "first copy without a modal window";
 
 void press_escape_in(unsigned long window) {
-  output_of("xdotool windowfocus --sync " + std::to_string(window) + " key Escape");
+  xdotool("windowfocus --sync " + std::to_string(window) + " key Escape");
 }
 
 // What a window manager does when it iconifies a window.
 void iconify_as_a_window_manager_would(unsigned long window) {
   std::string id = std::to_string(window);
-  output_of("xdotool windowunmap --sync " + id);
+  xdotool("windowunmap --sync " + id);
   output_of("xprop -id " + id + " -f WM_STATE 32c -set WM_STATE 3");
 }
 
