@@ -14,6 +14,9 @@
 ;   DX as the BIOS handed it over
 ; Otherwise it restores vector 1Eh, says "Non-system disk, press any key...",
 ; waits for a key and restarts through interrupt 19h.
+;
+; Sector numbers are 32-bit, so the code uses the 386's registers. It fills
+; all but one of its 448 bytes.
 
         cpu     386
         bits    16
@@ -117,9 +120,12 @@ boot_code:
         ; Reset the drive (AX is 0, DL the boot drive)
         int     0x13
 
+        ; The variables, 0 at first
         push    eax                     ; data_start_low, data_start_high
         push    ax                      ; first_cluster
         push    ax                      ; extended_read
+
+        ; Diskettes read by CHS with their own geometry only
         test    dl, dl
         jns     geometry_known
 

@@ -193,6 +193,13 @@ const non_system_case non_system_cases[] = {
      }},
     {"empty_boot_file", // first cluster 0
      [](const std::string& disk) { write_with_mtools(disk, "KELVANE.SYS", ""); }},
+    {"no_sectors_per_track", // rather than a division by zero
+     [](const std::string& disk) {
+       write_with_mtools(disk, "KELVANE.SYS", report_loader(1));
+       std::fstream(disk, std::ios::binary | std::ios::in | std::ios::out)
+           .seekp(24)
+           .write("\0\0", 2);
+     }},
     {"cluster_past_the_disk",
      [](const std::string& disk) {
        write_with_mtools(disk, "KELVANE.SYS", report_loader(1));
