@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 using namespace boot_disks;
 using namespace floppy_tools;
@@ -245,6 +247,35 @@ TEST_F(boot_code_test, a_key_restarts_after_the_message) {
   EXPECT_TRUE(pc.wait_for_screen(std::string(non_system_text) + "Booting from Floppy...\n" +
                                  non_system_text))
       << pc.screen_text();
+}
+
+// The BIOS copies teletype output to the serial port when told its port; the
+// copy lags, so the bell may come before the last characters.
+TEST_F(boot_code_test, the_message_rings_the_bell) {
+  std::string disk = image("a.img");
+  make_image("mformat", disk, 720);
+  install_boot_code(prefix, disk);
+  std::string port = prefix.host("sercon-port.bin");
+  write_host_file(port, "\xF8\x03");
+  auto boot = qemu_machine::floppy(disk);
+  boot.insert(boot.end(), {"-fw_cfg", "name=etc/sercon-port,file=" + port});
+  qemu_machine pc(boot, prefix.path());
+  ASSERT_TRUE(pc.wait_for_screen(non_system_text)) << pc.screen_text() << pc.diagnostics();
+  auto without_bell = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\a'), text.end());
+    return text;
+  };
+  std::string copy = pc.serial_output();
+  for (int tries = 0;
+       tries < 100 && !(count(copy, "\a") > 0 && count(without_bell(copy), non_system_text) > 0);
+       ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    copy = pc.serial_output();
+  }
+  size_t message = copy.find("Non-system");
+  ASSERT_NE(message, std::string::npos) << copy;
+  EXPECT_EQ(count(copy.substr(message), "\a"), 1u) << copy;
+  EXPECT_EQ(without_bell(copy.substr(message)), non_system_text);
 }
 
 // ------------------------------------------------------------- hard disks
