@@ -133,20 +133,20 @@ void qemu_machine::stop() {
     }
 }
 
-int qemu_machine::wait_for_exit() {
-  if (pid_ <= 0)
-    return -1;
-  for (auto until = deadline(); clock_type::now() < until;) {
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      stop();
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+bool qemu_machine::running() {
+  int status;
+  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  return pid_ > 0;
+}
+
+int qemu_machine::wait_for_exit() {
+  for (auto until = deadline(); running() && clock_type::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   stop();
-  return -1;
+  return exit_status_;
 }
 
 std::string qemu_machine::serial_output() const {
@@ -179,7 +179,10 @@ std::string qemu_machine::read_answer() {
 }
 
 std::string qemu_machine::command(const std::string& json) {
-  if (pid_ <= 0)
+  // A QEMU that ended on its own is reaped here; one that ends while the
+  // command is written makes the write fail instead of raising SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+  if (!running())
     return "";
   std::string line = json + "\n";
   if (write(to_qemu_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
@@ -217,7 +220,7 @@ std::string qemu_machine::screen_text() {
 }
 
 bool qemu_machine::wait_for_screen(const std::string& text) {
-  for (auto until = deadline(); clock_type::now() < until && pid_ > 0;) {
+  for (auto until = deadline(); clock_type::now() < until && running();) {
     if (screen_text().find(text) != std::string::npos)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -30,8 +30,6 @@ public:
   qemu_machine(const qemu_machine&) = delete;
   qemu_machine& operator=(const qemu_machine&) = delete;
 
-  bool started() const { return pid_ > 0; }
-
   // Waits for QEMU to end by itself: its exit status, or -1 when it was
   // still running after the time limit (it is ended then).
   int wait_for_exit();
@@ -58,10 +56,13 @@ private:
   // empty when none came in time.
   std::string command(const std::string& json);
   std::string read_answer();
+  // Reaps QEMU when it has ended; whether it still runs.
+  bool running();
   void stop();
 
   std::string directory_;
   pid_t pid_ = -1;
+  int exit_status_ = -1; // -1 until QEMU ended by itself
   int to_qemu_ = -1;
   int from_qemu_ = -1;
   int slot_ = -1;
