@@ -3,11 +3,11 @@
 // server of the test's own, driven with xdotool; the diskettes it leaves are
 // checked with fsck.fat, mtools and QEMU, the restart requests in restart.log.
 #include "desktop_session.h"
+#include "qemu_machine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,19 +131,10 @@ protected:
     return true;
   }
 
-  // Boots the image (never written: -snapshot) until the loader's message
-  // shows on the serial copy of the screen; QEMU is ended by its id.
+  // Boots the image in QEMU until the loader's message is on the screen.
   bool boots_to_the_loader(const fs::path& image) {
-    fs::path log = root / "serial.txt";
-    std::string command = "exec qemu-system-i386 -drive file=" + shell_quoted(image.string()) +
-                          ",format=raw,if=floppy -snapshot -boot a -nographic -serial file:" +
-                          shell_quoted(log.string()) + " -monitor none -nic none </dev/null";
-    pid_t qemu = session.start("/bin/sh", {"-c", command});
-    bool shown =
-        poll_until([&] { return read_file(log).find(loader_message) != std::string::npos; }, 20s);
-    kill(qemu, SIGKILL);
-    session.exit_code_of(qemu);
-    return shown;
+    qemu_machine pc(qemu_machine::floppy(image.string()), root.string());
+    return pc.wait_for_screen(loader_message);
   }
 
   // Declared first: ends the programs and the server after the rest.
