@@ -1,6 +1,6 @@
 // Start-up of the real program to its first mapped wizard page against a
 // minimal FOX 1.6 program that maps one dialog, both as whole processes on
-// the same X server, alternated A B A B. A program counts as up when its
+// an X server of the benchmark's own, alternated A B A B. A program counts as up when its
 // window and every widget it shows at first are mapped; how many widgets
 // that is each program shows in a first run, with time to spare. Prints the
 // median ratio (program / minimal) with min and max.
@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -27,6 +29,42 @@ using namespace std::chrono_literals;
 
 constexpr int pairs = 9;
 constexpr auto patience = 20s;
+
+// A window may go away while it is looked at; that is no reason to stop.
+int ignore_x_error(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// Xvfb on a free display, which it reports once it accepts clients; DISPLAY
+// names it afterwards. 0 when it does not come up.
+pid_t start_x_server() {
+  int report[2];
+  if (pipe(report) != 0)
+    return 0;
+  std::string report_fd = std::to_string(report[1]);
+  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
+                                   "-screen",   "0",          "1280x1024x24",
+                                   "-nolisten", "tcp",        nullptr};
+  pid_t server = 0;
+  int spawned =
+      posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ);
+  close(report[1]);
+  std::string number;
+  pollfd waiting{report[0], POLLIN, 0};
+  char c;
+  while (spawned == 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(report[0]);
+  if (spawned != 0)
+    return 0;
+  if (number.empty()) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return 0;
+  }
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return server;
+}
 
 int viewable_below(Display* display, Window window) {
   Window root, parent, *children = nullptr;
@@ -88,14 +126,7 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-} // namespace
-
-int main() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    printf("startup_bench: no X display, nothing measured\n");
-    return 0;
-  }
+int measure(Display* display) {
   const std::string program = VOLMOBLD_PATH, minimal = MINIMAL_FOX_DIALOG;
   int program_windows = 0, minimal_windows = 0;
   time_until_up(display, program, 0, &program_windows); // also makes the default machine
@@ -125,6 +156,25 @@ int main() {
   printf("  ratio median %.3f  (min %.3f, max %.3f); goal at most 1.3\n", median(ratios),
          *std::min_element(ratios.begin(), ratios.end()),
          *std::max_element(ratios.begin(), ratios.end()));
-  XCloseDisplay(display);
   return 0;
+}
+
+} // namespace
+
+int main() {
+  const pid_t server = start_x_server();
+  Display* display = server ? XOpenDisplay(nullptr) : nullptr;
+  int status = 1;
+  if (display) {
+    XSetErrorHandler(ignore_x_error);
+    status = measure(display);
+    XCloseDisplay(display);
+  } else {
+    printf("startup_bench: Xvfb did not start\n");
+  }
+  if (server) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
+  return status;
 }
