@@ -55,7 +55,14 @@ std::u16string wide_from_code_page(UConverter* converter, const std::string& tex
 
 } // namespace
 
+std::string machine_code_page() {
+  return machine::current().config().codepage;
+}
+
 bool is_code_page_name(const std::string& name) {
+  // UTF-8 needs none of ICU's data, so the default machine reads none here.
+  if (is_utf8_name(name))
+    return true;
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(name.c_str(), &status);
   ucnv_close(converter);

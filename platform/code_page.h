@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// machine.ini's codepage: the ICU converter name of the 8-bit calls.
+std::string machine_code_page();
+
 // Whether ICU has a converter of that name (cp1252, iso-8859-2, utf-8, ...).
 bool is_code_page_name(const std::string& name);
 
