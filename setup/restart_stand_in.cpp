@@ -1,0 +1,5 @@
+#include "setup/restart_stand_in.h"
+
+bool restartComputerStandIn() {
+  return false;
+}
