@@ -10,20 +10,32 @@ using namespace FX;
 
 namespace {
 
-// The machine's code page becomes ICU's default before the converter opens.
+// The machine's code page is ICU's default; the converter follows the
+// machine when a program or test makes another one current.
 struct default_converter_holder {
   UConverter* converter = nullptr;
+  std::string code_page;
+
   default_converter_holder() {
     use_payload_icu_data();
-    ucnv_setDefaultName(platform::machine_code_page().c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    converter = ucnv_open(nullptr, &status);
-    if (U_FAILURE(status))
-      converter = nullptr;
+    follow_machine();
   }
   ~default_converter_holder() { ucnv_close(converter); }
   default_converter_holder(const default_converter_holder&) = delete;
   default_converter_holder& operator=(const default_converter_holder&) = delete;
+
+  void follow_machine() {
+    std::string wanted = platform::machine_code_page();
+    if (converter != nullptr && wanted == code_page)
+      return;
+    ucnv_close(converter);
+    ucnv_setDefaultName(wanted.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    converter = ucnv_open(nullptr, &status);
+    if (U_FAILURE(status))
+      converter = nullptr;
+    code_page = wanted;
+  }
 };
 
 default_converter_holder holder __attribute__((init_priority(103)));
@@ -35,6 +47,7 @@ int32_t length_of(const char16_t* text) {
 } // namespace
 
 UConverter* default_converter() {
+  holder.follow_machine();
   return holder.converter;
 }
 
@@ -42,6 +55,7 @@ int narrow_into(const FXString& text, char* buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0)
     return 0;
   buffer[0] = '\0';
+  default_converter(); // makes the machine's code page ICU's default
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(nullptr, &status);
   if (U_FAILURE(status))
