@@ -36,8 +36,7 @@ class installed_machine {
 public:
   installed_machine(const std::string& family, const std::string& program_dir,
                     const std::string& working_dir = "C:\\Volumora Daten") {
-    platform::machine::make_current(
-        prefix.load(machine_ini("C = fixed:c\nZ = fixed:/\n", family)));
+    platform::machine::make_current(prefix.load(machine_ini("C = fixed:c\nZ = fixed:/\n", family)));
     prefix.put("c/Programme/Volumora/volmobld.exe", "program");
     prefix.put("c/Programme/Volumora/readme.txt", "readme");
     prefix.put("c/Programme/Volumora/.profile", "dot file");
@@ -55,8 +54,8 @@ public:
 
   static void set_text(const char* key_path, const char* name, const std::string& text) {
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                              static_cast<DWORD>(text.size() + 1)),
@@ -75,8 +74,8 @@ public:
 
   static std::u16string pending_operations() {
     HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                      0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
       return u"";
     char16_t data[512] = {};
     DWORD size = sizeof data;
@@ -176,8 +175,8 @@ TEST_P(wininit_rewrite, lists_this_run_below_the_header_in_order) {
   });
 }
 
-#define OURS                                                                                   \
-  "NUL=C:\\PROGRA~1\\Volumora\\volmobld.exe\r\nDIRNUL=C:\\PROGRA~1\\Volumora\r\n"           \
+#define OURS                                                                                       \
+  "NUL=C:\\PROGRA~1\\Volumora\\volmobld.exe\r\nDIRNUL=C:\\PROGRA~1\\Volumora\r\n"                  \
   "DIRNUL=C:\\PROGRA~1\r\n"
 
 INSTANTIATE_TEST_SUITE_P(
