@@ -10,8 +10,10 @@ using namespace FX;
 
 namespace {
 
-// The machine's code page is ICU's default; the converter follows the
-// machine when a program or test makes another one current.
+// ICU on Linux fixes its default converter to UTF-8 (U_CHARSET_IS_UTF8), so
+// "opened with no name" means opened by the machine's code page name here.
+// The converter follows the machine when a program or test makes another
+// one current.
 struct default_converter_holder {
   UConverter* converter = nullptr;
   std::string code_page;
@@ -29,9 +31,8 @@ struct default_converter_holder {
     if (converter != nullptr && wanted == code_page)
       return;
     ucnv_close(converter);
-    ucnv_setDefaultName(wanted.c_str());
     UErrorCode status = U_ZERO_ERROR;
-    converter = ucnv_open(nullptr, &status);
+    converter = ucnv_open(wanted.c_str(), &status);
     if (U_FAILURE(status))
       converter = nullptr;
     code_page = wanted;
@@ -55,9 +56,8 @@ int narrow_into(const FXString& text, char* buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0)
     return 0;
   buffer[0] = '\0';
-  default_converter(); // makes the machine's code page ICU's default
   UErrorCode status = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(nullptr, &status);
+  UConverter* converter = ucnv_open(platform::machine_code_page().c_str(), &status);
   if (U_FAILURE(status))
     return 0;
   std::u16string wide = wide_of(text);
