@@ -29,6 +29,8 @@ public:
   // Bytes past the end of an image read as zeros.
   DWORD read(uint64_t offset, void* buffer, size_t length) const;
   DWORD write(uint64_t offset, const void* buffer, size_t length);
+  // Also forgets the host's cached pages of a block device, so that reading
+  // back after a flush reads the medium.
   DWORD sync();
 
   uint64_t size() const { return size_; }
@@ -36,6 +38,8 @@ public:
   const std::string& identity() const { return identity_; }
 
 private:
+  void drop_cached_pages();
+
   floppy_disk(const std::string& path, int fd, bool writable, uint64_t size, std::string identity)
       : path_(path), fd_(fd), writable_(writable), size_(size), identity_(std::move(identity)) {}
 
