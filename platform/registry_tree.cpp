@@ -278,10 +278,6 @@ int root_index_named(const std::string& name) {
   return -1;
 }
 
-const char* root_name(int index) {
-  return root_names[index];
-}
-
 std::vector<std::string> key_path_parts(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;

@@ -41,7 +41,6 @@ struct registry_tree {
 
 // "HKEY_LOCAL_MACHINE" and its kin: the root index, or -1.
 int root_index_named(const std::string& name);
-const char* root_name(int index);
 
 // A key path split at '\', empty parts dropped.
 std::vector<std::string> key_path_parts(const std::string& path);

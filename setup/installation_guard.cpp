@@ -1,11 +1,14 @@
 #include "setup/installation_guard.h"
 
 #include "platform/code_page.h"
+#include "platform/resolved_paths.h"
 #include "setup/registry_values.h"
 #include "text/code_page_text.h"
 #include "text/wide_calls.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace FX;
 
@@ -46,52 +49,85 @@ bool is_same_or_below(const std::string& below, const std::string& above) {
   return below.size() == above.size() || above.back() == '\\' || below[above.size()] == '\\';
 }
 
-std::string windows_directory() {
+// A directory as written and as the host really reaches it: a symbolic
+// link on the way must not hide the home or the Windows directory.
+std::vector<std::string> forms_of(const std::string& path) {
+  std::vector<std::string> forms;
+  if (path.empty())
+    return forms;
+  forms.push_back(path);
+  std::string resolved = platform::resolved_drive_path(path);
+  if (!resolved.empty() && !platform::same_name(resolved, path))
+    forms.push_back(resolved);
+  return forms;
+}
+
+std::vector<std::string> windows_directory() {
   WCHAR path[MAX_PATH];
   UINT length = GetWindowsDirectoryW(path, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? full_path(std::u16string(path, length)) : "";
+  return forms_of(length > 0 && length < MAX_PATH ? full_path(std::u16string(path, length)) : "");
 }
 
-std::string desktop_directory() {
+std::vector<std::string> desktop_directory() {
   FXString desktop;
-  return desktopFolder(desktop) ? full_path(wide_of(desktop)) : "";
+  return forms_of(desktopFolder(desktop) ? full_path(wide_of(desktop)) : "");
 }
 
-std::string home_directory() {
+std::vector<std::string> home_directory() {
   LPITEMIDLIST list = nullptr;
   if (SHGetSpecialFolderLocation(nullptr, CSIDL_PROFILE, &list) != S_OK)
-    return "";
+    return {};
   WCHAR path[MAX_PATH];
   bool found = SHGetPathFromIDListW(list, path) != FALSE;
   CoTaskMemFree(list);
-  return found ? full_path(path) : "";
+  return forms_of(found ? full_path(path) : "");
 }
 
 bool is_root(const std::string& path) {
   return path.size() == 3;
 }
 
+// Some form of below lies at or below some form of above.
+bool any_same_or_below(const std::vector<std::string>& below,
+                       const std::vector<std::string>& above) {
+  for (const std::string& b : below)
+    for (const std::string& a : above)
+      if (is_same_or_below(b, a))
+        return true;
+  return false;
+}
+
+bool any_same(const std::vector<std::string>& one, const std::vector<std::string>& other) {
+  for (const std::string& a : one)
+    for (const std::string& b : other)
+      if (platform::same_name(a, b))
+        return true;
+  return false;
+}
+
 } // namespace
 
 bool isRefusedInstallationDirectory(const FXString& directory) {
   FXString text = directory;
-  std::string path = full_path(wide_of(text.trim()));
-  if (path.empty() || is_root(path))
+  std::vector<std::string> path = forms_of(full_path(wide_of(text.trim())));
+  if (path.empty())
     return true;
-  if (is_same_or_below(windows_directory(), path) || is_same_or_below(home_directory(), path))
-    return true;
-  std::string desktop = desktop_directory();
-  return !desktop.empty() && platform::same_name(desktop, path);
+  for (const std::string& form : path)
+    if (is_root(form))
+      return true;
+  return any_same_or_below(windows_directory(), path) ||
+         any_same_or_below(home_directory(), path) || any_same(desktop_directory(), path);
 }
 
 bool isProtectedDirectory(const char* directory) {
   FXString text;
   wide_into(text, directory, static_cast<int>(strlen(directory)));
-  std::string path = full_path(wide_of(text));
-  if (path.empty() || is_root(path))
+  std::vector<std::string> path = forms_of(full_path(wide_of(text)));
+  if (path.empty())
     return true;
-  for (const std::string& kept : {windows_directory(), desktop_directory(), home_directory()})
-    if (!kept.empty() && platform::same_name(kept, path))
+  for (const std::string& form : path)
+    if (is_root(form))
       return true;
-  return false;
+  return any_same(windows_directory(), path) || any_same(desktop_directory(), path) ||
+         any_same(home_directory(), path);
 }

@@ -7,7 +7,8 @@
 
 // An installation directory that must not be emptied: empty after
 // trimming, not a full drive path, a drive root, the Windows directory or
-// one above it, the desktop folder, or the host user's home or one above it.
+// one above it, the desktop folder, or the host user's home or one above it;
+// each as written and as the host reaches it through symbolic links.
 bool isRefusedInstallationDirectory(const FX::FXString& directory);
 
 // A directory the climb of the pruning never removes, however empty: a

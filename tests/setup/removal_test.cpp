@@ -210,6 +210,10 @@ TEST_P(hostile_directory, deletes_nothing) {
     for (bool as_program_dir : {true, false}) {
       installed_machine m("nt", as_program_dir ? directory : "C:\\Programme\\Volumora",
                           as_program_dir ? "C:\\Volumora Daten" : directory);
+      // Links on the host that lead where the removal must not go.
+      fs::create_directory_symlink(home, m.prefix.host("c/HomeLink"));
+      fs::create_directory_symlink(m.prefix.host("c"), m.prefix.host("c/RootLink"));
+      fs::create_directory_symlink(m.prefix.host("c/WINDOWS"), m.prefix.host("c/WinLink"));
       std::string registry = m.prefix.content("registry.reg");
       EXPECT_FALSE(removeInstallation()) << directory;
       EXPECT_EQ(m.prefix.content("registry.reg"), registry) << directory;
@@ -226,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(paths, hostile_directory,
                          ::testing::Values("C:\\", "C:", "Z:\\", "C:\\WINDOWS", "c:\\windows\\",
                                            "C:\\WINDOWS\\..", "C:\\Desktop", "", "   ",
                                            "Programme\\Volumora", "\\Programme\\Volumora",
-                                           "\\\\server\\share", "HOME", "ABOVE HOME"));
+                                           "\\\\server\\share", "HOME", "ABOVE HOME",
+                                           "C:\\HomeLink", "C:\\RootLink", "C:\\WinLink"));
 
 } // namespace
