@@ -30,6 +30,7 @@ bool readRegistryText(HKEY root, const FXString& key, const FXString& name, FXSt
   return ok;
 }
 
+// The key is always looked for under HKEY_LOCAL_MACHINE, whatever root says.
 bool deleteRegistryValue(HKEY, const FXString& key, const FXString& name) {
   char key_text[1024];
   char name_text[1024];

@@ -191,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "[boot]\r\nshell=x\r\n\r\n[Rename]\r\n" OURS}),
     [](const ::testing::TestParamInfo<wininit_case>& info) { return info.param.name; });
 
+// The new WININIT.INI cannot be made (a directory holds its temporary
+// name): the old one stays as it was and the removal reports failure.
+TEST(removal, nine_x_without_a_new_wininit_leaves_the_old_one) {
+  in_fresh_process([] {
+    installed_machine m("9x", "C:\\Programme\\Volumora");
+    m.prefix.put("c/WINDOWS/WININIT.INI", "[Rename]\r\nNUL=C:\\OLD.TXT\r\n");
+    m.prefix.make_directory("c/WINDOWS/WININIT.IN$");
+    HANDLE running = m.hold_program_file();
+    EXPECT_FALSE(removeInstallation());
+    EXPECT_EQ(m.prefix.content("c/WINDOWS/WININIT.INI"), "[Rename]\r\nNUL=C:\\OLD.TXT\r\n");
+    EXPECT_TRUE(m.exists("c/Programme/Volumora/volmobld.exe"));
+    CloseHandle(running);
+  });
+}
+
 class hostile_directory : public ::testing::TestWithParam<const char*> {};
 
 // A path from the registry decides what is deleted: these delete nothing,
