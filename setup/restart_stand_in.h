@@ -3,6 +3,8 @@
 #ifndef SETUP_RESTART_STAND_IN_H
 #define SETUP_RESTART_STAND_IN_H
 
-bool restartComputerStandIn();
+inline bool restartComputerStandIn() {
+  return false;
+}
 
 #endif

@@ -1,5 +1,0 @@
-#include "setup/restart_stand_in.h"
-
-bool restartComputerStandIn() {
-  return false;
-}
