@@ -2,6 +2,7 @@
 
 #include "builder/command_switches.h"
 #include "setup/system_restart.h"
+#include "setup/uninstall_flow.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 
@@ -35,8 +36,10 @@ HWND vmo_app::activeModalWindow(WPARAM) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(modal->id()));
 }
 
-// The removal flow is not built yet; the process ends normally.
-void vmo_app::runUninstall() {}
+// The removal's message boxes belong to the root window; the wizard stays hidden.
+void vmo_app::runUninstall() {
+  runUninstallFlow(getRootWindow());
+}
 
 // Whatever the answer and whether the restart could be requested, the
 // program then ends normally.
