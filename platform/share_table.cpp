@@ -1,5 +1,6 @@
 #include "platform/share_table.h"
 
+#include "platform/host_calls.h"
 #include "platform/host_names.h"
 #include "platform/module_file.h"
 #include "platform/win32_errors.h"
@@ -29,7 +30,7 @@ struct share_table {
   // only, for as long as the process runs.
   share_table() {
     struct stat st;
-    if (stat(module_host_path().c_str(), &st) == 0)
+    if (host_calls().stat(module_host_path().c_str(), &st) == 0)
       identities[host_identity(st)].claims[next_id++] = {access_read, FILE_SHARE_READ};
   }
 };

@@ -1,5 +1,6 @@
 #include "platform/fat/floppy_disk.h"
 
+#include "platform/host_calls.h"
 #include "platform/win32_errors.h"
 
 #include <cerrno>
@@ -52,19 +53,19 @@ DWORD transfer_error(int error, bool write) {
 
 DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0)
+  if (host_calls().stat(path.c_str(), &st) != 0)
     return open_error(errno, write);
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
     return ERROR_NOT_READY;
   if (write && write_protected(st))
     return ERROR_WRITE_PROTECT;
-  int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  int fd = host_calls().open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
   if (fd < 0)
     return open_error(errno, write);
   struct stat opened;
   uint64_t size = 0;
-  if (fstat(fd, &opened) == 0) {
-    off_t end = S_ISBLK(opened.st_mode) ? lseek(fd, 0, SEEK_END) : opened.st_size;
+  if (host_calls().fstat(fd, &opened) == 0) {
+    off_t end = S_ISBLK(opened.st_mode) ? host_calls().lseek(fd, 0, SEEK_END) : opened.st_size;
     size = end > 0 ? static_cast<uint64_t>(end) : 0;
   }
   out->reset(new floppy_disk(path, fd, write, size, identity_of(opened)));
@@ -72,12 +73,12 @@ DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<flo
 }
 
 floppy_disk::~floppy_disk() {
-  close(fd_);
+  host_calls().close(fd_);
 }
 
 DWORD floppy_disk::check(bool write) const {
   struct stat st;
-  if (stat(path_.c_str(), &st) != 0 || identity_of(st) != identity_)
+  if (host_calls().stat(path_.c_str(), &st) != 0 || identity_of(st) != identity_)
     return ERROR_NOT_READY;
   if (write && (!writable_ || write_protected(st)))
     return ERROR_WRITE_PROTECT;
@@ -87,7 +88,7 @@ DWORD floppy_disk::check(bool write) const {
 DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
   char* at = static_cast<char*>(buffer);
   while (length > 0) {
-    ssize_t got = pread(fd_, at, length, static_cast<off_t>(offset));
+    ssize_t got = host_calls().pread(fd_, at, length, static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR)
         continue;
@@ -109,7 +110,7 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
     return ERROR_WRITE_PROTECT;
   const char* at = static_cast<const char*>(buffer);
   while (length > 0) {
-    ssize_t put = pwrite(fd_, at, length, static_cast<off_t>(offset));
+    ssize_t put = host_calls().pwrite(fd_, at, length, static_cast<off_t>(offset));
     if (put <= 0) {
       if (put < 0 && errno == EINTR)
         continue;
@@ -125,7 +126,7 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
 }
 
 DWORD floppy_disk::sync() {
-  return fdatasync(fd_) == 0 ? ERROR_SUCCESS : transfer_error(errno, true);
+  return host_calls().fdatasync(fd_) == 0 ? ERROR_SUCCESS : transfer_error(errno, true);
 }
 
 } // namespace platform::fat
