@@ -11,13 +11,16 @@ uint32_t le32(const uint8_t* p) {
   return le16(p) | (le16(p + 2) << 16);
 }
 
+// Sectors a FAT may have beyond twice what its clusters need.
+constexpr uint32_t fat_slack_sectors = 8;
+
 bool power_of_two(uint32_t n) {
   return n != 0 && (n & (n - 1)) == 0;
 }
 
 } // namespace
 
-bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
+bool parse_boot_parameters(const uint8_t* sector, uint64_t disk_bytes, boot_parameters* out) {
   boot_parameters p;
   p.bytes_per_sector = le16(sector + 11);
   p.sectors_per_cluster = sector[13];
@@ -34,7 +37,13 @@ bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
   if (!power_of_two(p.sectors_per_cluster) || p.sectors_per_cluster > 128)
     return false;
   // A zero FAT size or root directory is the FAT32 layout.
-  if (p.reserved_sectors == 0 || p.fat_count == 0 || p.root_entries == 0 || p.sectors_per_fat == 0)
+  if (p.reserved_sectors == 0 || p.root_entries == 0 || p.sectors_per_fat == 0)
+    return false;
+  if (p.fat_count != 1 && p.fat_count != 2)
+    return false;
+  // The whole volume must lie on the disk: nothing past its end is read as
+  // zeros, and no write makes an image grow.
+  if (uint64_t(p.total_sectors) * p.bytes_per_sector > disk_bytes)
     return false;
 
   uint32_t root_sectors = (p.root_entries * 32 + p.bytes_per_sector - 1) / p.bytes_per_sector;
@@ -47,9 +56,14 @@ bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
     return false;
   p.type = p.cluster_count < 4085 ? fat_type::fat12 : fat_type::fat16;
 
-  // Every cluster needs its entry inside the FAT.
+  // Every cluster needs its entry inside the FAT; a FAT far larger than its
+  // clusters need is no layout a formatter makes.
   uint64_t entry_bits = p.type == fat_type::fat12 ? 12 : 16;
-  if ((uint64_t(p.cluster_count) + 2) * entry_bits > uint64_t(p.fat_bytes()) * 8)
+  uint64_t needed_bytes = ((uint64_t(p.cluster_count) + 2) * entry_bits + 7) / 8;
+  p.used_fat_sectors =
+      static_cast<uint32_t>((needed_bytes + p.bytes_per_sector - 1) / p.bytes_per_sector);
+  if (p.sectors_per_fat < p.used_fat_sectors ||
+      p.sectors_per_fat > 2 * p.used_fat_sectors + fat_slack_sectors)
     return false;
 
   p.root_offset = p.fat_offset(p.fat_count);

@@ -20,7 +20,8 @@ struct boot_parameters {
   // Derived. The type follows from the cluster count alone, whatever the
   // label in the boot sector says.
   fat_type type = fat_type::fat12;
-  uint32_t cluster_count = 0; // clusters 2 .. cluster_count + 1 hold data
+  uint32_t cluster_count = 0;    // clusters 2 .. cluster_count + 1 hold data
+  uint32_t used_fat_sectors = 0; // the part of each FAT copy its clusters need
   uint64_t root_offset = 0;
   uint32_t root_bytes = 0;
   uint64_t data_offset = 0;
@@ -38,8 +39,9 @@ struct boot_parameters {
 
 // Reads a DOS 3.x or 4.x parameter block (with or without the extended
 // part, total sectors in either field). False for anything that is not a
-// FAT12 or FAT16 file system this layer can work on, FAT32 layouts included.
-bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out);
+// FAT12 or FAT16 file system this layer can work on, FAT32 layouts included,
+// and for a volume larger than the disk of disk_bytes holding it.
+bool parse_boot_parameters(const uint8_t* sector, uint64_t disk_bytes, boot_parameters* out);
 
 } // namespace platform::fat
 

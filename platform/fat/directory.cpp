@@ -5,12 +5,15 @@
 #include "platform/fat/floppy_disk.h"
 #include "platform/win32_errors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::fat {
 namespace {
 
 constexpr uint8_t long_name_last_part = 0x40;
+// What a FAT12/FAT16 directory can hold.
+constexpr size_t most_slots = 65536;
 
 // Collects the parts of a long name, which precede its 8.3 entry in
 // reverse order, and accepts them only when they are complete and belong
@@ -74,7 +77,8 @@ DWORD directory::load(file_system& fs, uint32_t cluster) {
     if (error != ERROR_SUCCESS)
       return error;
   } else {
-    if (!fs.fat().chain(cluster, &clusters_))
+    if (!fs.fat().chain(cluster, &clusters_) ||
+        uint64_t(clusters_.size()) * p.cluster_bytes > most_slots * 32)
       return ERROR_FILE_CORRUPT;
     bytes.resize(clusters_.size() * p.cluster_bytes);
     DWORD error = fs.for_each_run(clusters_, 0, bytes.size(),
@@ -87,6 +91,7 @@ DWORD directory::load(file_system& fs, uint32_t cluster) {
   slots_.resize(bytes.size() / 32);
   for (size_t i = 0; i < slots_.size(); ++i)
     memcpy(slots_[i].bytes, bytes.data() + i * 32, 32);
+  on_disk_ = slots_;
   return ERROR_SUCCESS;
 }
 
@@ -148,7 +153,7 @@ DWORD directory::set_parent_cluster(uint32_t cluster) {
   if (clusters_.empty() || slots_.size() < 2 || !slots_[1].is_dot())
     return ERROR_FILE_CORRUPT;
   slots_[1].set_first_cluster(cluster);
-  return write_slot(1);
+  return write_slots(1, 1);
 }
 
 DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
@@ -157,50 +162,70 @@ DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
     ++slot;
   if (slot == slots_.size()) {
     // The root area has a fixed size; a subdirectory takes another cluster.
-    if (clusters_.empty())
+    if (clusters_.empty() || slots_.size() >= most_slots)
       return ERROR_DISK_FULL;
     uint32_t cluster = 0;
     DWORD error = fs_->new_zero_cluster(&cluster);
     if (error != ERROR_SUCCESS)
       return error;
     fs_->fat().set(clusters_.back(), cluster);
-    error = fs_->fat().store(fs_->disk());
+    error = fs_->store_fat();
     if (error != ERROR_SUCCESS)
       return error;
     clusters_.push_back(cluster);
     slots_.resize(slots_.size() + fs_->parameters().cluster_bytes / 32);
+    on_disk_.resize(slots_.size());
   }
-  slots_[slot] = entry;
-  *offset = slot_offset(slot);
-  return write_slot(slot);
-}
-
-DWORD directory::replace(const named_entry& named, const directory_entry& entry) {
-  DWORD error = free_long_name(named);
-  if (error != ERROR_SUCCESS)
-    return error;
-  slots_[named.slot] = entry;
-  return write_slot(named.slot);
-}
-
-DWORD directory::erase(const named_entry& named) {
-  slots_[named.slot].bytes[0] = slot_deleted;
-  DWORD error = write_slot(named.slot);
-  return error != ERROR_SUCCESS ? error : free_long_name(named);
-}
-
-DWORD directory::free_long_name(const named_entry& named) {
-  for (size_t slot = named.first_slot; slot < named.slot; ++slot) {
-    slots_[slot].bytes[0] = slot_deleted;
-    DWORD error = write_slot(slot);
+  // Taking the end marker's slot moves the marker on, before the entry is
+  // written: whatever lies behind the old marker must stay out of sight.
+  if (slots_[slot].is_end() && slot + 1 < slots_.size() && !slots_[slot + 1].is_end()) {
+    slots_[slot + 1] = directory_entry();
+    DWORD error = write_slots(slot + 1, slot + 1);
     if (error != ERROR_SUCCESS)
       return error;
   }
-  return ERROR_SUCCESS;
+  slots_[slot] = entry;
+  *offset = slot_offset(slot);
+  return write_slots(slot, slot);
 }
 
-DWORD directory::write_slot(size_t slot) {
-  return fs_->disk().write(slot_offset(slot), slots_[slot].bytes, 32);
+DWORD directory::replace(const named_entry& named, const directory_entry& entry) {
+  mark_long_name_free(named);
+  slots_[named.slot] = entry;
+  return write_slots(named.first_slot, named.slot);
+}
+
+DWORD directory::erase(const named_entry& named) {
+  mark_long_name_free(named);
+  slots_[named.slot].bytes[0] = slot_deleted;
+  return write_slots(named.first_slot, named.slot);
+}
+
+void directory::mark_long_name_free(const named_entry& named) {
+  for (size_t slot = named.first_slot; slot < named.slot; ++slot)
+    slots_[slot].bytes[0] = slot_deleted;
+}
+
+// An entry and its long name in as few writes as the disk allows, one when
+// they share a cluster, so that no stop in between leaves half a name.
+DWORD directory::write_slots(size_t first, size_t last) {
+  while (first <= last) {
+    size_t end = first + 1;
+    while (end <= last && slot_offset(end) == slot_offset(end - 1) + 32)
+      ++end;
+    size_t count = end - first;
+    std::vector<uint8_t> bytes(count * 32), old(count * 32);
+    for (size_t i = 0; i < count; ++i) {
+      memcpy(bytes.data() + i * 32, slots_[first + i].bytes, 32);
+      memcpy(old.data() + i * 32, on_disk_[first + i].bytes, 32);
+    }
+    DWORD error = fs_->write_metadata(slot_offset(first), bytes.data(), old.data(), bytes.size());
+    if (error != ERROR_SUCCESS)
+      return error;
+    std::copy(slots_.begin() + first, slots_.begin() + end, on_disk_.begin() + first);
+    first = end;
+  }
+  return ERROR_SUCCESS;
 }
 
 } // namespace platform::fat

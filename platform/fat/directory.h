@@ -48,19 +48,20 @@ public:
   // Writes a new entry into a free slot, growing a subdirectory by a
   // cluster when it is full. ERROR_DISK_FULL when there is no room.
   DWORD add(const directory_entry& entry, uint64_t* offset);
-  // Rewrites the 8.3 entry and frees its long name.
+  // Rewrites the 8.3 entry and frees its long name, in one write.
   DWORD replace(const named_entry& named, const directory_entry& entry);
-  // Frees the entry and its long name.
+  // Frees the entry and its long name, in one write.
   DWORD erase(const named_entry& named);
 
 private:
-  DWORD write_slot(size_t slot);
-  DWORD free_long_name(const named_entry& named);
+  void mark_long_name_free(const named_entry& named);
+  DWORD write_slots(size_t first, size_t last);
 
   file_system* fs_ = nullptr;
   uint32_t cluster_ = 0;
   std::vector<uint32_t> clusters_; // empty for the root
   std::vector<directory_entry> slots_;
+  std::vector<directory_entry> on_disk_; // as the disk holds them
 };
 
 } // namespace platform::fat

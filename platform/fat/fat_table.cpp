@@ -1,18 +1,23 @@
 #include "platform/fat/fat_table.h"
 
+#include "platform/fat/change_log.h"
 #include "platform/fat/floppy_disk.h"
 #include "platform/win32_errors.h"
+
+#include <algorithm>
 
 namespace platform::fat {
 
 DWORD fat_table::load(const floppy_disk& disk, const boot_parameters& parameters) {
   parameters_ = parameters;
   type_ = parameters.type;
-  bytes_.assign(parameters.fat_bytes(), 0);
-  dirty_sectors_.assign(parameters.sectors_per_fat, false);
+  // Only the part the clusters use: the rest of an oversized FAT is never read.
+  bytes_.assign(size_t(parameters.used_fat_sectors) * parameters.bytes_per_sector, 0);
+  dirty_sectors_.assign(parameters.used_fat_sectors, false);
   DWORD error = disk.read(parameters.fat_offset(0), bytes_.data(), bytes_.size());
   if (error != ERROR_SUCCESS)
     return error;
+  on_disk_ = bytes_;
   free_count_ = 0;
   for (uint32_t cluster = 2; cluster <= parameters.last_cluster(); ++cluster)
     if (get(cluster) == 0)
@@ -96,7 +101,7 @@ void fat_table::release(const std::vector<uint32_t>& clusters, size_t from) {
     set(clusters[i], 0);
 }
 
-DWORD fat_table::store(floppy_disk& disk) {
+DWORD fat_table::store(floppy_disk& disk, change_log& log) {
   uint32_t sector_bytes = parameters_.bytes_per_sector;
   for (uint32_t first = 0; first < dirty_sectors_.size();) {
     if (!dirty_sectors_[first]) {
@@ -105,13 +110,16 @@ DWORD fat_table::store(floppy_disk& disk) {
     }
     uint32_t end = first;
     while (end < dirty_sectors_.size() && dirty_sectors_[end])
-      dirty_sectors_[end++] = false;
+      ++end;
+    size_t at = size_t(first) * sector_bytes, length = size_t(end - first) * sector_bytes;
     for (uint32_t copy = 0; copy < parameters_.fat_count; ++copy) {
-      DWORD error = disk.write(parameters_.fat_offset(copy) + uint64_t(first) * sector_bytes,
-                               bytes_.data() + first * sector_bytes, (end - first) * sector_bytes);
+      DWORD error = log.write(disk, parameters_.fat_offset(copy) + at, bytes_.data() + at,
+                              on_disk_.data() + at, length);
       if (error != ERROR_SUCCESS)
         return error;
     }
+    std::copy(bytes_.begin() + at, bytes_.begin() + at + length, on_disk_.begin() + at);
+    std::fill(dirty_sectors_.begin() + first, dirty_sectors_.begin() + end, false);
     first = end;
   }
   return ERROR_SUCCESS;

@@ -1,5 +1,6 @@
-// The file allocation table, held in memory from the first copy on disk.
-// Changes are remembered by sector and stored to every copy at once.
+// The file allocation table, held in memory from the first copy on disk as
+// far as its clusters use it. Changes are remembered by sector and stored to
+// every copy at once.
 #ifndef PLATFORM_FAT_FAT_TABLE_H
 #define PLATFORM_FAT_FAT_TABLE_H
 
@@ -11,6 +12,7 @@
 
 namespace platform::fat {
 
+class change_log;
 class floppy_disk;
 
 class fat_table {
@@ -34,7 +36,8 @@ public:
   // Gives every cluster of the list back.
   void release(const std::vector<uint32_t>& clusters, size_t from);
 
-  DWORD store(floppy_disk& disk);
+  // Writes the changed sectors to every copy, through the call's log.
+  DWORD store(floppy_disk& disk, change_log& log);
 
 private:
   bool is_end(uint32_t value) const { return value >= (end_of_chain() & ~7u); }
@@ -43,6 +46,7 @@ private:
   boot_parameters parameters_;
   fat_type type_ = fat_type::fat12;
   std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> on_disk_; // as the copies hold it
   std::vector<bool> dirty_sectors_;
   uint32_t free_count_ = 0;
 };

@@ -154,7 +154,7 @@ DWORD fat_volume::open(const std::string& path, bool write, open_disposition dis
     if ((write || truncating) && (entry.attributes() & attribute_read_only))
       return ERROR_ACCESS_DENIED;
     if (truncating && (entry.size() != 0 || entry.first_cluster() != 0))
-      error = m.fs.resize(offset, &entry, 0);
+      error = m.fs.finish(m.fs.resize(offset, &entry, 0));
   } else {
     if (disposition == open_disposition::open_existing ||
         disposition == open_disposition::truncate_existing)
@@ -163,7 +163,7 @@ DWORD fat_volume::open(const std::string& path, bool write, open_disposition dis
     if (!make_short_name(p.leaf, name, &case_bits))
       return ERROR_INVALID_NAME;
     entry = new_entry(name, case_bits, attribute_archive);
-    error = p.parent.add(entry, &offset);
+    error = m.fs.finish(p.parent.add(entry, &offset));
   }
   if (error == ERROR_SUCCESS)
     out->reset(new fat_file(std::move(m.disk), offset, entry, write));
@@ -178,10 +178,14 @@ DWORD fat_volume::remove(const std::string& path) {
     return error;
   if (p.named.entry.is_directory() || (p.named.entry.attributes() & attribute_read_only))
     return ERROR_ACCESS_DENIED;
+  // A damaged chain is found before anything changes: the file stays.
+  std::vector<uint32_t> clusters;
+  if (!m.fs.fat().chain(p.named.entry.first_cluster(), &clusters))
+    return ERROR_FILE_CORRUPT;
   error = p.parent.erase(p.named);
-  if (error == ERROR_SUCCESS && p.named.entry.first_cluster() != 0)
+  if (error == ERROR_SUCCESS && !clusters.empty())
     error = m.fs.release(p.named.entry.first_cluster());
-  return error;
+  return m.fs.finish(error);
 }
 
 DWORD fat_volume::rename(const std::string& from, const std::string& to) {
@@ -203,7 +207,7 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
   directory_entry moved = source.named.entry;
   moved.set_name(name, case_bits);
   if (same_directory)
-    return source.parent.replace(source.named, moved);
+    return m.fs.finish(source.parent.replace(source.named, moved));
 
   // The new entry first, then ".." of a moved directory, then the old entry
   // goes: a directory never ends up inside itself.
@@ -224,7 +228,9 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
     if (error == ERROR_SUCCESS)
       error = dir.set_parent_cluster(target.parent.cluster());
   }
-  return error != ERROR_SUCCESS ? error : source.parent.erase(source.named);
+  if (error == ERROR_SUCCESS)
+    error = source.parent.erase(source.named);
+  return m.fs.finish(error);
 }
 
 DWORD fat_volume::make_dir(const std::string& path) {
@@ -243,7 +249,7 @@ DWORD fat_volume::make_dir(const std::string& path) {
   uint32_t cluster = 0;
   error = m.fs.new_zero_cluster(&cluster);
   if (error != ERROR_SUCCESS)
-    return error;
+    return m.fs.finish(error);
   directory_entry dots[2];
   for (int i = 0; i < 2; ++i) {
     uint8_t dot_name[11];
@@ -258,16 +264,14 @@ DWORD fat_volume::make_dir(const std::string& path) {
   std::copy(dots[1].bytes, dots[1].bytes + 32, both + 32);
   error = m.disk->write(m.fs.parameters().cluster_offset(cluster), both, sizeof both);
   if (error == ERROR_SUCCESS)
-    error = m.fs.fat().store(*m.disk);
-  if (error != ERROR_SUCCESS)
-    return error;
-  directory_entry entry = new_entry(name, case_bits, attribute_directory);
-  entry.set_first_cluster(cluster);
-  uint64_t offset = 0;
-  error = p.parent.add(entry, &offset);
-  if (error != ERROR_SUCCESS)
-    m.fs.release(cluster);
-  return error;
+    error = m.fs.store_fat();
+  if (error == ERROR_SUCCESS) {
+    directory_entry entry = new_entry(name, case_bits, attribute_directory);
+    entry.set_first_cluster(cluster);
+    uint64_t offset = 0;
+    error = p.parent.add(entry, &offset);
+  }
+  return m.fs.finish(error);
 }
 
 DWORD fat_volume::remove_dir(const std::string& path) {
@@ -287,7 +291,9 @@ DWORD fat_volume::remove_dir(const std::string& path) {
   if (dir.has_entries())
     return ERROR_DIR_NOT_EMPTY;
   error = p.parent.erase(p.named);
-  return error != ERROR_SUCCESS ? error : m.fs.release(p.named.entry.first_cluster());
+  if (error == ERROR_SUCCESS)
+    error = m.fs.release(p.named.entry.first_cluster());
+  return m.fs.finish(error);
 }
 
 DWORD fat_volume::list(const std::string& path, std::vector<entry_info>* out) {

@@ -3,11 +3,13 @@
 // a disk, and tools working on the same image, see one state. Each change
 // is written in an order that leaves the file system consistent once the
 // call has completed: data before the FAT, the FAT before the entry that
-// makes it reachable, and an entry gone before its clusters are freed.
+// makes it reachable, and an entry gone before its clusters are freed. A
+// call that fails part-way undoes its metadata writes.
 #ifndef PLATFORM_FAT_FILE_SYSTEM_H
 #define PLATFORM_FAT_FILE_SYSTEM_H
 
 #include "platform/fat/boot_parameters.h"
+#include "platform/fat/change_log.h"
 #include "platform/fat/directory.h"
 #include "platform/fat/fat_table.h"
 #include "platform/win32_types.h"
@@ -35,7 +37,13 @@ public:
   DWORD open_parent(const std::string& path, directory* parent, std::string* leaf);
 
   DWORD read_entry(uint64_t offset, directory_entry* out);
-  DWORD write_entry(uint64_t offset, const directory_entry& entry);
+  // Metadata changes go through the call's change log.
+  DWORD write_entry(uint64_t offset, const directory_entry& entry, const directory_entry& old);
+  DWORD write_metadata(uint64_t offset, const void* bytes, const void* old, size_t length);
+  DWORD store_fat();
+  // Ends a changing call: when it failed, every metadata write it made is
+  // undone, so a failure never leaves a damaged file system behind.
+  DWORD finish(DWORD error);
 
   // The clusters of a file, checked against its size.
   DWORD clusters_of(const directory_entry& entry, std::vector<uint32_t>* out);
@@ -63,6 +71,7 @@ private:
   floppy_disk* disk_ = nullptr;
   boot_parameters parameters_;
   fat_table fat_;
+  change_log log_;
 };
 
 template <class F>

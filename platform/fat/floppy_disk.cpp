@@ -63,12 +63,15 @@ DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<flo
   if (fd < 0)
     return open_error(errno, write);
   struct stat opened;
-  uint64_t size = 0;
-  if (host_calls().fstat(fd, &opened) == 0) {
-    off_t end = S_ISBLK(opened.st_mode) ? host_calls().lseek(fd, 0, SEEK_END) : opened.st_size;
-    size = end > 0 ? static_cast<uint64_t>(end) : 0;
+  off_t end = -1;
+  if (host_calls().fstat(fd, &opened) == 0)
+    end = S_ISBLK(opened.st_mode) ? host_calls().lseek(fd, 0, SEEK_END) : opened.st_size;
+  if (end < 0) {
+    int saved = errno;
+    host_calls().close(fd);
+    return open_error(saved, write);
   }
-  out->reset(new floppy_disk(path, fd, write, size, identity_of(opened)));
+  out->reset(new floppy_disk(path, fd, write, static_cast<uint64_t>(end), identity_of(opened)));
   return ERROR_SUCCESS;
 }
 
@@ -86,6 +89,8 @@ DWORD floppy_disk::check(bool write) const {
 }
 
 DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
+  if (!on_disk(offset, length))
+    return ERROR_SECTOR_NOT_FOUND;
   char* at = static_cast<char*>(buffer);
   while (length > 0) {
     ssize_t got = host_calls().pread(fd_, at, length, static_cast<off_t>(offset));
@@ -94,10 +99,8 @@ DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
         continue;
       return transfer_error(errno, false);
     }
-    if (got == 0) {
-      memset(at, 0, length);
-      break;
-    }
+    if (got == 0)
+      return ERROR_READ_FAULT; // the image shrank under us
     at += got;
     offset += got;
     length -= got;
@@ -108,6 +111,8 @@ DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
 DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
   if (!writable_)
     return ERROR_WRITE_PROTECT;
+  if (!on_disk(offset, length))
+    return ERROR_SECTOR_NOT_FOUND;
   const char* at = static_cast<const char*>(buffer);
   while (length > 0) {
     ssize_t put = host_calls().pwrite(fd_, at, length, static_cast<off_t>(offset));
@@ -120,8 +125,6 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
     offset += put;
     length -= put;
   }
-  if (offset > size_)
-    size_ = offset;
   return ERROR_SUCCESS;
 }
 

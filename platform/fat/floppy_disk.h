@@ -26,7 +26,8 @@ public:
   // may be written now. A replaced image is a different diskette.
   DWORD check(bool write) const;
 
-  // Bytes past the end of an image read as zeros.
+  // Only within the disk: ERROR_SECTOR_NOT_FOUND for bytes past its end, so
+  // nothing reads as zeros that is not there and no image ever grows.
   DWORD read(uint64_t offset, void* buffer, size_t length) const;
   DWORD write(uint64_t offset, const void* buffer, size_t length);
   DWORD sync();
@@ -36,6 +37,10 @@ public:
   const std::string& identity() const { return identity_; }
 
 private:
+  bool on_disk(uint64_t offset, size_t length) const {
+    return offset <= size_ && length <= size_ - offset;
+  }
+
   floppy_disk(const std::string& path, int fd, bool writable, uint64_t size, std::string identity)
       : path_(path), fd_(fd), writable_(writable), size_(size), identity_(std::move(identity)) {}
 

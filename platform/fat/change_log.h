@@ -1,0 +1,34 @@
+// The metadata writes of one call, each with the bytes it replaced, so that
+// a call failing part-way puts the file system back as it found it.
+#ifndef PLATFORM_FAT_CHANGE_LOG_H
+#define PLATFORM_FAT_CHANGE_LOG_H
+
+#include "platform/win32_types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform::fat {
+
+class floppy_disk;
+
+class change_log {
+public:
+  // Writes bytes over old at offset, remembering old first.
+  DWORD write(floppy_disk& disk, uint64_t offset, const void* bytes, const void* old,
+              size_t length);
+  // Writes back what was replaced, newest first; keeps going past a failure.
+  void undo(floppy_disk& disk);
+
+private:
+  struct change {
+    uint64_t offset;
+    std::vector<uint8_t> old;
+  };
+  std::vector<change> changes_;
+};
+
+} // namespace platform::fat
+
+#endif
