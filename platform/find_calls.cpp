@@ -19,20 +19,33 @@ public:
   size_t next = 0;
 };
 
+bool same_or_any(char mask, char name) {
+  return mask == '?' || ascii_lower(mask) == ascii_lower(name);
+}
+
+// Greedy, going back only to the latest '*': a later star can match all that
+// an earlier one could, so no earlier choice is ever tried again and the time
+// stays within the product of the two lengths, whatever the number of stars.
 bool glob_matches(const char* mask, const char* name) {
-  for (; *mask != '\0'; ++mask, ++name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name != '\0') {
     if (*mask == '*') {
-      for (const char* rest = name;; ++rest) {
-        if (glob_matches(mask + 1, rest))
-          return true;
-        if (*rest == '\0')
-          return false;
-      }
-    }
-    if (*name == '\0' || (*mask != '?' && ascii_lower(*mask) != ascii_lower(*name)))
+      star = ++mask;
+      resume = name;
+    } else if (*mask != '\0' && same_or_any(*mask, *name)) {
+      ++mask;
+      ++name;
+    } else if (star != nullptr) {
+      mask = star;
+      name = ++resume;
+    } else {
       return false;
+    }
   }
-  return *name == '\0';
+  while (*mask == '*')
+    ++mask;
+  return *mask == '\0';
 }
 
 // With DOS's readings: "*.*" and "NAME.*" also match names without an

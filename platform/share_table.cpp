@@ -35,9 +35,11 @@ struct share_table {
   }
 };
 
+// Never destroyed, like the handle table, so that a handle closed at any
+// point of the process's end still finds its claims.
 share_table& table() {
-  static share_table instance;
-  return instance;
+  static share_table* instance = new share_table;
+  return *instance;
 }
 
 // A handle without data access neither conflicts nor is conflicted with.
