@@ -81,7 +81,9 @@ floppy_disk::~floppy_disk() {
 
 DWORD floppy_disk::check(bool write) const {
   struct stat st;
-  if (host_calls().stat(path_.c_str(), &st) != 0 || identity_of(st) != identity_)
+  if (host_calls().stat(path_.c_str(), &st) != 0)
+    return open_error(errno, write);
+  if (identity_of(st) != identity_)
     return ERROR_NOT_READY;
   if (write && (!writable_ || write_protected(st)))
     return ERROR_WRITE_PROTECT;
