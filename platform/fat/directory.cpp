@@ -45,8 +45,14 @@ public:
     if (!complete)
       return false;
     std::u16string whole;
-    for (const std::u16string& part : parts_)
-      whole += part;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      if (i + 1 < parts_.size() && parts_[i].size() != 13)
+        return false; // only the last part may end early
+      whole += parts_[i];
+    }
+    // A name Windows could not have written is ignored: the 8.3 name stands.
+    if (!valid_long_name(whole))
+      return false;
     *name = utf8_from_utf16(whole);
     *first_slot = first_slot_;
     return true;
@@ -123,7 +129,8 @@ std::vector<named_entry> directory::entries() const {
     named.slot = named.first_slot = slot;
     named.entry = e;
     bool has_long_name = long_name.take(e, &named.long_name, &named.first_slot);
-    if (e.is_volume_label() || e.is_dot())
+    // An entry without an 8.3 name could be neither listed nor opened.
+    if (e.is_volume_label() || e.is_dot() || e.short_name().empty())
       continue;
     if (!has_long_name)
       named.long_name.clear();

@@ -1,6 +1,7 @@
 #include "platform/fat/directory_entry.h"
 
 #include "platform/ascii_text.h"
+#include "platform/fat/oem_text.h"
 
 #include <cstring>
 
@@ -97,7 +98,7 @@ std::string directory_entry::short_name(bool lower_case) const {
   std::string name = field_text(base, 8, lower_case && (bytes[12] & case_lower_base));
   std::string extension =
       field_text(bytes + 8, 3, lower_case && (bytes[12] & case_lower_extension));
-  return extension.empty() ? name : name + "." + extension;
+  return utf8_from_oem(extension.empty() ? name : name + "." + extension);
 }
 
 bool directory_entry::same_name(const directory_entry& other) const {
@@ -172,6 +173,24 @@ bool append_long_name_part(const directory_entry& part, std::u16string* name) {
     if (c == 0)
       return false;
     name->push_back(c);
+  }
+  return true;
+}
+
+bool valid_long_name(const std::u16string& name) {
+  if (name.empty() || name.size() > 255)
+    return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c < 0x20 || (c < 0x80 && strchr("\\/:*?\"<>|", static_cast<char>(c)) != nullptr))
+      return false;
+    bool high = c >= 0xD800 && c < 0xDC00, low = c >= 0xDC00 && c < 0xE000;
+    if (low)
+      return false;
+    if (high && (i + 1 == name.size() || name[i + 1] < 0xDC00 || name[i + 1] >= 0xE000))
+      return false;
+    if (high)
+      ++i;
   }
   return true;
 }

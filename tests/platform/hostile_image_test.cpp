@@ -264,4 +264,76 @@ TEST_F(hostile_image_test, new_last_entry_keeps_the_end_marker_behind_it) {
   EXPECT_TRUE(same_bytes(read_with_mtools(image(), "NEW.TXT"), pattern(700, 4)));
 }
 
+// -- Names ------------------------------------------------------------------
+
+// The slots of a long name for the 8.3 entry entry32, last part first as
+// they stand on the disk.
+std::string long_name_slots(const std::u16string& name, const std::string& entry32) {
+  static const int offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+  uint8_t sum = 0;
+  for (int i = 0; i < 11; ++i)
+    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + static_cast<uint8_t>(entry32[i]));
+  size_t parts = (name.size() + 12) / 13;
+  std::string slots;
+  for (size_t part = parts; part >= 1; --part) {
+    std::string slot(32, '\0');
+    slot[0] = static_cast<char>(part | (part == parts ? 0x40 : 0));
+    slot[11] = 0x0F;
+    slot[13] = static_cast<char>(sum);
+    for (int i = 0; i < 13; ++i) {
+      size_t at = (part - 1) * 13 + i;
+      put16(slot, offsets[i], at < name.size() ? name[at] : at == name.size() ? 0 : 0xFFFF);
+    }
+    slots += slot;
+  }
+  return slots;
+}
+
+TEST_F(hostile_image_test, invalid_long_names_give_way_to_the_short_name) {
+  struct name_case {
+    const char* name;
+    std::u16string long_name;
+    const char* listed;
+  };
+  const name_case cases[] = {
+      {"valid", u"A valid long name.txt", "A valid long name.txt"},
+      {"unpaired_high_surrogate", u"bad\xD800name.txt", "FILE.TXT"},
+      {"unpaired_low_surrogate", u"bad\xDC00name.txt", "FILE.TXT"},
+      {"longer_than_255", std::u16string(260, u'x'), "FILE.TXT"},
+      {"with_a_slash", u"a/b.txt", "FILE.TXT"},
+      {"with_a_control_character", u"a\x01b.txt", "FILE.TXT"},
+  };
+  make_image("mkfs.fat", image(), 1440);
+  write_with_mtools(image(), "FILE.TXT", pattern(100, 1));
+  std::string good = read_host_file(image());
+  std::string entry = good.substr(root_offset, 32);
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string slots = long_name_slots(c.long_name, entry) + entry;
+    std::string disk = good;
+    disk.replace(root_offset, slots.size(), slots);
+    write_host_file(image(), disk);
+    std::shared_ptr<volume> v = mount();
+    EXPECT_EQ(names(*v), std::vector<std::string>{c.listed});
+    std::unique_ptr<volume_file> file;
+    EXPECT_EQ(v->open(c.listed, false, open_disposition::open_existing, &file), 0u);
+  }
+}
+
+TEST_F(hostile_image_test, short_names_come_from_the_oem_code_page) {
+  make_image("mkfs.fat", image(), 1440);
+  write_with_mtools(image(), "MXLL.TXT", pattern(100, 1));
+  write_with_mtools(image(), "BLANK.TXT", pattern(100, 2));
+  write_with_mtools(image(), "KEEP.TXT", pattern(100, 3));
+  std::string disk = read_host_file(image());
+  disk[root_slot(disk, "MXLL    TXT") + 1] = '\x9A'; // "Ü"
+  disk.replace(root_slot(disk, "BLANK   TXT"), 11, "           ");
+  write_host_file(image(), disk);
+  std::shared_ptr<volume> v = mount();
+  // An all-blank name can be neither shown nor opened: it is not listed.
+  EXPECT_EQ(names(*v), (std::vector<std::string>{"M\xC3\x9CLL.TXT", "KEEP.TXT"}));
+  std::unique_ptr<volume_file> file;
+  EXPECT_EQ(v->open("M\xC3\x9CLL.TXT", false, open_disposition::open_existing, &file), 0u);
+}
+
 } // namespace
