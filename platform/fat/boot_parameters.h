@@ -30,7 +30,6 @@ struct boot_parameters {
   uint64_t fat_offset(uint32_t copy) const {
     return (uint64_t(reserved_sectors) + uint64_t(copy) * sectors_per_fat) * bytes_per_sector;
   }
-  uint32_t fat_bytes() const { return sectors_per_fat * bytes_per_sector; }
   uint64_t cluster_offset(uint32_t cluster) const {
     return data_offset + uint64_t(cluster - 2) * cluster_bytes;
   }

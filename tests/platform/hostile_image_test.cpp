@@ -182,6 +182,32 @@ TEST_F(hostile_image_test, volume_larger_than_its_disk_is_unrecognized) {
   EXPECT_EQ(device->read_at(10240, sector, 512, &done), DWORD(ERROR_SECTOR_NOT_FOUND));
 }
 
+// A FAT12 or FAT16 directory holds at most 65,536 entries, whatever its chain says.
+TEST_F(hostile_image_test, directory_longer_than_65536_entries_is_damaged) {
+  make_image("mkfs.fat", image(), 3000, "-F 16 -s 1");
+  ASSERT_EQ(run("mmd -i " + shell_quoted(image()) + " ::BIG").status, 0);
+  std::string good = read_host_file(image());
+  const size_t reserved = get16(good, 14), sectors_per_fat = get16(good, 22);
+  const size_t root = (reserved + 2 * sectors_per_fat) * 512;
+  size_t entry = root;
+  while (good.compare(entry, 11, "BIG        ") != 0)
+    entry += 32;
+  const uint32_t first = get16(good, entry + 26);
+  for (uint32_t clusters : {4096u, 4097u}) {
+    SCOPED_TRACE(std::to_string(clusters) + " clusters of 16 entries");
+    std::string disk = good;
+    for (size_t copy = 0; copy < 2; ++copy) {
+      size_t fat = (reserved + copy * sectors_per_fat) * 512;
+      for (uint32_t i = 0; i < clusters; ++i)
+        put16(disk, fat + (first + i) * 2, i + 1 < clusters ? first + i + 1 : 0xFFFF);
+    }
+    write_host_file(image(), disk);
+    std::vector<entry_info> entries;
+    EXPECT_EQ(mount()->list("BIG", &entries),
+              clusters * 16 <= 65536 ? ERROR_SUCCESS : DWORD(ERROR_FILE_CORRUPT));
+  }
+}
+
 // -- Parameter blocks no diskette has -------------------------------------
 
 struct patch_case {
