@@ -40,7 +40,8 @@ DWORD fat_file::write_at(int64_t offset, const void* buffer, uint32_t length, ui
   directory_entry entry;
   DWORD error = attach(true, &fs, &entry);
   if (error == ERROR_SUCCESS)
-    error = fs.finish(fs.write(entry_offset_, &entry, static_cast<uint64_t>(offset), buffer, length));
+    error =
+        fs.finish(fs.write(entry_offset_, &entry, static_cast<uint64_t>(offset), buffer, length));
   if (error == ERROR_SUCCESS)
     *done = length;
   return error;

@@ -16,8 +16,9 @@ std::string utf8_from_oem(const std::string& oem) {
     return oem;
   std::vector<char> out(oem.size() * 3 + 1);
   UErrorCode status = U_ZERO_ERROR;
-  int32_t length = ucnv_convert("utf-8", oem_code_page, out.data(), static_cast<int32_t>(out.size()),
-                                oem.data(), static_cast<int32_t>(oem.size()), &status);
+  int32_t length =
+      ucnv_convert("utf-8", oem_code_page, out.data(), static_cast<int32_t>(out.size()), oem.data(),
+                   static_cast<int32_t>(oem.size()), &status);
   if (U_FAILURE(status)) {
     std::string safe = oem;
     for (char& c : safe)
