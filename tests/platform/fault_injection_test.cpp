@@ -203,4 +203,40 @@ TEST_F(fault_injection_test, a_stop_at_any_write_leaves_no_damage) {
   }
 }
 
+// A host directory as a drive: the host's own errors, a full disk above all.
+TEST_F(fault_injection_test, host_drive_writes_report_the_host_errors) {
+  struct write_case {
+    fault kind;
+    bool written;
+    DWORD error;
+  };
+  const write_case cases[] = {
+      {fault::fail_enospc, false, ERROR_DISK_FULL},
+      {fault::fail_eio, false, ERROR_GEN_FAILURE},
+      {fault::short_write, true, ERROR_SUCCESS},
+  };
+  prefix.make_directory("drive_c");
+  platform::machine::make_current(prefix.load(machine_ini("C = fixed:drive_c\n")));
+  const std::string content = pattern(10000, 7);
+  for (const write_case& c : cases) {
+    HANDLE h = CreateFileA("C:\\OUT.BIN", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    BOOL ok = FALSE;
+    {
+      injection failing(c.kind, 1);
+      ok = WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &done, nullptr);
+      EXPECT_EQ(failing.struck(), "pwrite");
+    }
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    EXPECT_EQ(ok, c.written ? TRUE : FALSE);
+    if (!c.written) {
+      EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(done, c.written ? content.size() : 0u);
+    EXPECT_TRUE(same_bytes(prefix.content("drive_c/OUT.BIN"), c.written ? content : ""));
+  }
+}
+
 } // namespace
