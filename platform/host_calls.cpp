@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,6 +20,8 @@ constexpr host_call_table host_defaults = {
     ::fsync,
     ::fdatasync,
     ::ftruncate,
+    ::posix_fadvise,
+    [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
     ::lseek,
     [](const char* path, struct stat* out) { return ::stat(path, out); },
     [](const char* path, struct stat* out) { return ::lstat(path, out); },

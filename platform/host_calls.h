@@ -20,6 +20,8 @@ struct host_call_table {
   int (*fsync)(int fd);
   int (*fdatasync)(int fd);
   int (*ftruncate)(int fd, off_t length);
+  int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
+  int (*ioctl)(int fd, unsigned long request, void* argument);
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*stat)(const char* path, struct stat* out);
   int (*lstat)(const char* path, struct stat* out);

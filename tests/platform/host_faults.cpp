@@ -100,6 +100,8 @@ injection::injection(fault kind, int nth) {
   COUNTED(fsync, role::change);
   COUNTED(fdatasync, role::change);
   COUNTED(ftruncate, role::change);
+  COUNTED(posix_fadvise, role::inspect);
+  COUNTED(ioctl, role::inspect);
   COUNTED(lseek, role::inspect);
   COUNTED(stat, role::inspect);
   COUNTED(lstat, role::inspect);
