@@ -1,6 +1,7 @@
 #include "app/vmo_app.h"
 
 #include "builder/command_switches.h"
+#include "setup/uninstall_flow.h"
 
 #include <cstdint>
 
@@ -28,8 +29,10 @@ HWND vmo_app::activeModalWindow(WPARAM) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(modal->id()));
 }
 
-// The removal flow is not built yet; the process ends normally.
-void vmo_app::runUninstall() {}
+// The removal's message boxes belong to the root window; the wizard stays hidden.
+void vmo_app::runUninstall() {
+  runUninstallFlow(getRootWindow());
+}
 
 // The restart question is not built yet; the process ends normally.
 void vmo_app::runRestartToBootMedium() {}

@@ -1,6 +1,7 @@
 #include "platform/host_names.h"
 
 #include "platform/ascii_text.h"
+#include "platform/code_page.h"
 #include "platform/host_calls.h"
 #include "platform/short_names.h"
 
@@ -26,7 +27,7 @@ std::string stored_name(const std::string& directory, const std::string& name) {
   std::vector<std::string> names;
   host_directory_names(directory, &names);
   for (const std::string& candidate : names)
-    if (same_ignoring_case(candidate, name))
+    if (same_name(candidate, name))
       return candidate;
   if (name.find('~') == std::string::npos)
     return "";

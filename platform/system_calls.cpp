@@ -2,6 +2,7 @@
 // and the Windows directory.
 #include "platform/ascii_text.h"
 #include "platform/call_support.h"
+#include "platform/code_page.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/module_file.h"
@@ -77,6 +78,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
     report_module_outside_drives(machine::current());
     return fail(ERROR_FILE_NOT_FOUND);
   }
+  path = code_page_from_utf8(path);
   if (size == 0)
     return fail(ERROR_INSUFFICIENT_BUFFER);
   if (path.size() >= size) {
@@ -90,5 +92,16 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
 }
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
-  return copy_out(machine::current().config().windows_dir, buffer, size);
+  return copy_out_utf8(machine::current().config().windows_dir, buffer, size);
+}
+
+DWORD WINAPI GetLogicalDriveStringsA(DWORD size, LPSTR buffer) {
+  std::string list;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (machine::current().drive_at(letter).kind != drive_kind::none)
+      list += std::string(1, letter) + ":\\" + '\0';
+  if (buffer == nullptr || list.size() >= size)
+    return static_cast<DWORD>(list.size() + 1);
+  memcpy(buffer, list.c_str(), list.size() + 1);
+  return static_cast<DWORD>(list.size());
 }
