@@ -1,11 +1,14 @@
 #include "platform/fat/floppy_disk.h"
 
 #include "platform/host_calls.h"
+#include "platform/disk_test_hook.h"
 #include "platform/win32_errors.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +118,7 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
     return ERROR_WRITE_PROTECT;
   if (!on_disk(offset, length))
     return ERROR_SECTOR_NOT_FOUND;
+  const uint64_t start = offset;
   const char* at = static_cast<const char*>(buffer);
   while (length > 0) {
     ssize_t put = host_calls().pwrite(fd_, at, length, static_cast<off_t>(offset));
@@ -127,11 +131,24 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
     offset += put;
     length -= put;
   }
-  return ERROR_SUCCESS;
+  return after_disk_write(path_, start, buffer, offset - start);
 }
 
 DWORD floppy_disk::sync() {
-  return host_calls().fdatasync(fd_) == 0 ? ERROR_SUCCESS : transfer_error(errno, true);
+  if (host_calls().fdatasync(fd_) != 0)
+    return transfer_error(errno, true);
+  drop_cached_pages();
+  return ERROR_SUCCESS;
+}
+
+// What is read after a flush comes from the medium, not from the host's cache
+// of a block device. An image file has no medium beyond the host's own files.
+void floppy_disk::drop_cached_pages() {
+  struct stat st;
+  if (host_calls().fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode))
+    return;
+  posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  ioctl(fd_, BLKFLSBUF, 0); // needs privilege; the advice above is the fallback
 }
 
 } // namespace platform::fat

@@ -30,6 +30,8 @@ public:
   // nothing reads as zeros that is not there and no image ever grows.
   DWORD read(uint64_t offset, void* buffer, size_t length) const;
   DWORD write(uint64_t offset, const void* buffer, size_t length);
+  // Also forgets the host's cached pages of a block device, so that reading
+  // back after a flush reads the medium.
   DWORD sync();
 
   uint64_t size() const { return size_; }
@@ -40,6 +42,7 @@ private:
   bool on_disk(uint64_t offset, size_t length) const {
     return offset <= size_ && length <= size_ - offset;
   }
+  void drop_cached_pages();
 
   floppy_disk(const std::string& path, int fd, bool writable, uint64_t size, std::string identity)
       : path_(path), fd_(fd), writable_(writable), size_(size), identity_(std::move(identity)) {}

@@ -13,26 +13,10 @@ using namespace FX;
 
 namespace {
 
-wizard_test_app* application = nullptr;
-
-class gui_environment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    application = new wizard_test_app;
-    static char name[] = "wizard_test";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    application->init(argc, argv, false);
-    ASSERT_TRUE(application->openDisplay()) << "these tests need an X display";
-    application->create();
-  }
-  void TearDown() override {
-    delete application;
-    application = nullptr;
-  }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new gui_environment);
+// The one application of the process, whichever test made it.
+FXApp* application() {
+  return FXApp::instance();
+}
 
 const int TICK_MS = 10;
 const int STUCK_TICKS = 400; // four seconds without a step for the box on screen
@@ -45,23 +29,13 @@ void pump() {
   const int QUIET_ROUNDS = 20;
   int quiet = 0;
   for (int round = 0; round < MAX_ROUNDS && quiet < QUIET_ROUNDS; ++round) {
-    application->flush(true);
-    application->runWhileEvents();
-    quiet = pending_events(application) ? 0 : quiet + 1;
+    application()->flush(true);
+    application()->runWhileEvents();
+    quiet = pending_events(application()) ? 0 : quiet + 1;
   }
 }
 
 } // namespace
-
-wizard_test_app::wizard_test_app() : FXKorvaneApp("wizard_test", FXString::null, nullptr) {}
-
-void wizard_test_app::exit(FXint) {
-  ++quit_requests;
-}
-
-wizard_test_app* test_app() {
-  return application;
-}
 
 bool run_until(const std::function<bool()>& done, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -76,7 +50,7 @@ bool run_until(const std::function<bool()>& done, int timeout_ms) {
 
 void settle() {
   pump();
-  application->forceRefresh();
+  application()->forceRefresh();
   pump();
 }
 
@@ -142,11 +116,11 @@ modal_responder_map[] = {
 FXIMPLEMENT(modal_responder, FXObject, modal_responder_map, ARRAYNUMBER(modal_responder_map))
 
 modal_responder::modal_responder() {
-  application->addTimeout(this, ID_TICK, TICK_MS);
+  application()->addTimeout(this, ID_TICK, TICK_MS);
 }
 
 modal_responder::~modal_responder() {
-  application->removeTimeout(this, ID_TICK);
+  application()->removeTimeout(this, ID_TICK);
 }
 
 void modal_responder::add(step next) {
@@ -155,8 +129,8 @@ void modal_responder::add(step next) {
 
 long modal_responder::onTimeout(FXObject*, FXSelector, void*) {
   // Re-armed first: a step may open a nested modal loop that needs us again.
-  application->addTimeout(this, ID_TICK, TICK_MS);
-  FXWindow* modal = application->getModalWindow();
+  application()->addTimeout(this, ID_TICK, TICK_MS);
+  FXWindow* modal = application()->getModalWindow();
   if (!modal || !modal->shown() || modal == answering)
     return 1;
   if (!steps.empty()) {
@@ -172,7 +146,7 @@ long modal_responder::onTimeout(FXObject*, FXSelector, void*) {
   if (++idle_ticks > STUCK_TICKS) {
     stopped_stuck_box = true;
     idle_ticks = 0;
-    application->stopModal(modal, 0);
+    application()->stopModal(modal, 0);
   }
   return 1;
 }

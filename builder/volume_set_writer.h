@@ -1,0 +1,72 @@
+// A file written as a numbered set of volume files, each with its header,
+// spread over as many diskettes as it takes.
+//
+// Volume file: magic 0xE5A6203C, set identifier, volume number (1 first),
+// data bytes in this volume, their Adler-32, and in volume 1 only the 64-bit
+// size of the whole file; all little-endian; then the data.
+#ifndef BUILDER_VOLUME_SET_WRITER_H
+#define BUILDER_VOLUME_SET_WRITER_H
+
+#include "payload/file_interfaces.h"
+#include "payload/win32_dirspace.h"
+
+#include <cstdint>
+#include <memory>
+
+class volume_prompter;
+
+constexpr uint32_t volume_magic = 0xE5A6203Cu;
+constexpr uint32_t first_volume_header_size = 28;
+constexpr uint32_t volume_header_size = 20;
+
+class volume_set_writer : public output_file {
+public:
+  // Opens volume 1 at once; a failure to do so is in error afterwards. The
+  // volume files are base, the number and extension (".bin"). A volume left
+  // unfinished (the source failed) is removed with the writer.
+  volume_set_writer(win32_dirspace* space, const char* base, const char* extension,
+                    volume_prompter* prompter, uint64_t total_size);
+  ~volume_set_writer() override;
+  volume_set_writer(const volume_set_writer&) = delete;
+  volume_set_writer& operator=(const volume_set_writer&) = delete;
+
+  // Goes on to the next diskette when one is full, asking the prompter; a
+  // volume that fails with only this call's data in it may be redone.
+  void write(const void* buffer, uint32_t length, uint32_t* count) override;
+  // Finishes the current volume: final header, flushed, closed and read
+  // back from the diskette. A volume that does not read back is lost.
+  void flush() override;
+
+  // A set is written front to back only: these answer not_supported.
+  int64_t seek_set(int64_t position) override;
+  int64_t seek_cur(int64_t offset) override;
+  int64_t seek_end(int64_t offset) override;
+  void truncate(int64_t position) override;
+
+  uint32_t set_identifier() const { return identifier; }
+
+private:
+  void open_volume();
+  // Deletes the current volume object and its file.
+  void lose_volume();
+  // After a volume was lost: false when the write must end with the
+  // failure, else its bytes are taken back to be written again.
+  bool take_back_lost_volume(const char** at, uint32_t* remaining, uint32_t* count);
+  // The header as it stands, little-endian, into bytes; its size.
+  uint32_t header_bytes(uint8_t* bytes) const;
+  void unsupported();
+
+  std::unique_ptr<char[]> name;
+  size_t base_length;
+  const char* extension;
+  win32_dirspace* space;
+  volume_prompter* prompter;
+  std::unique_ptr<output_file> volume;
+  uint32_t identifier;
+  uint32_t number = 1;
+  uint32_t data_bytes = 0;
+  uint32_t checksum = 1;
+  uint64_t total_size;
+};
+
+#endif

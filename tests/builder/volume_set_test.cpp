@@ -1,0 +1,248 @@
+// copy_file writing a source as a volume set: headers, checksums and set
+// identifiers read back with mtools, diskettes changed at the prompt.
+#include "build_test_support.h"
+
+#include "builder/build_texts.h"
+#include "builder/copy_file.h"
+#include "payload/global_file_space.h"
+#include "payload/zip_file.h"
+#include "platform/disk_test_hook.h"
+#include "platform/win32_errors.h"
+
+#include <zlib.h>
+
+#include <memory>
+
+using namespace floppy_tools;
+using strings = std::vector<std::string>;
+
+namespace {
+
+uint32_t adler_of(const std::string& data) {
+  return static_cast<uint32_t>(
+      adler32(1, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::function<DWORD(const std::string&, uint64_t, const void*, size_t)> on_write;
+
+DWORD watch_write(const std::string& path, uint64_t offset, const void* data, size_t length) {
+  return on_write ? on_write(path, offset, data, length) : 0;
+}
+
+class volume_set_test : public diskette_test {
+protected:
+  void SetUp() override {
+    diskette_test::SetUp();
+    on_write = nullptr;
+    platform::set_disk_write_hook(watch_write);
+  }
+  void TearDown() override {
+    on_write = nullptr;
+    free_copy_buffer();
+    diskette_test::TearDown();
+  }
+
+  // Writes source as "A:\volmo1.bin", ... and answers boxes as set up.
+  uint8_t write_set(const std::string& source) {
+    prefix.put("drive_c/source.exe", source);
+    std::unique_ptr<input_file> file(global_file_space->open_read("C:\\source.exe"));
+    EXPECT_TRUE(file);
+    uint8_t kind = copy_file(file.get(), "volmo.exe", "A:\\", "A:\\volmo", true);
+    EXPECT_TRUE(boxes.all_answered());
+    return kind;
+  }
+
+  // At the prompt for the next diskette: the full one is kept aside and a
+  // blank one goes in.
+  void swap_diskette_at_prompt() {
+    boxes.ok([this] {
+      std::string kept = prefix.host("volume" + std::to_string(full.size() + 1) + ".img");
+      rename(image().c_str(), kept.c_str());
+      full.push_back(kept);
+      format("mformat", 160);
+    });
+  }
+
+  // The volumes over all diskettes, the one in the drive last.
+  std::vector<volume_info> volumes() {
+    std::vector<std::string> disks = full;
+    disks.push_back(image());
+    std::vector<volume_info> found;
+    for (size_t i = 0; i < disks.size(); ++i) {
+      expect_sound_diskette(disks[i]);
+      std::string name = "volmo" + std::to_string(i + 1) + ".bin";
+      strings files = list_with_mtools(disks[i]);
+      EXPECT_EQ(files, strings{name});
+      found.push_back(parse_volume(read_with_mtools(disks[i], name)));
+    }
+    return found;
+  }
+
+  box_answers boxes;
+  std::vector<std::string> full;
+};
+
+TEST_F(volume_set_test, small_source_makes_one_volume) {
+  format();
+  std::string source = pattern(50000, 11);
+  EXPECT_EQ(write_set(source), file_ok);
+  std::string file = read_with_mtools(image(), "volmo1.bin");
+  ASSERT_EQ(file.size(), 28 + source.size());
+  volume_info v = parse_volume(file);
+  EXPECT_EQ(v.magic, 0xE5A6203Cu);
+  EXPECT_EQ(file.substr(0, 4), std::string("\x3C\x20\xA6\xE5"));
+  EXPECT_EQ(v.number, 1u);
+  EXPECT_EQ(v.length, source.size());
+  EXPECT_EQ(v.checksum, adler_of(source));
+  EXPECT_EQ(v.total, source.size());
+  EXPECT_TRUE(same_bytes(v.data, source));
+  EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(volume_set_test, empty_source_makes_a_header_only) {
+  format();
+  EXPECT_EQ(write_set(""), file_ok);
+  std::string file = read_with_mtools(image(), "volmo1.bin");
+  ASSERT_EQ(file.size(), 28u);
+  volume_info v = parse_volume(file);
+  EXPECT_EQ(v.number, 1u);
+  EXPECT_EQ(v.length, 0u);
+  EXPECT_EQ(v.checksum, 1u);
+  EXPECT_EQ(v.total, 0u);
+}
+
+TEST_F(volume_set_test, large_source_spans_diskettes_of_one_set) {
+  format("mformat", 160);
+  std::string source = pattern(400000, 12);
+  swap_diskette_at_prompt();
+  swap_diskette_at_prompt();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::next_diskette, "2"),
+                                 expected_text(build_text::next_diskette, "3")}));
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 3u);
+  std::string joined;
+  for (size_t i = 0; i < set.size(); ++i) {
+    EXPECT_EQ(set[i].magic, 0xE5A6203Cu);
+    EXPECT_EQ(set[i].number, i + 1);
+    EXPECT_EQ(set[i].set_id, set[0].set_id);
+    EXPECT_EQ(set[i].length, set[i].data.size());
+    EXPECT_EQ(set[i].checksum, adler_of(set[i].data));
+    EXPECT_GT(set[i].length, 0u);
+    joined += set[i].data;
+  }
+  EXPECT_EQ(set[0].total, source.size());
+  EXPECT_TRUE(same_bytes(joined, source));
+
+  // A second set of the same source: the same data, another identifier.
+  full.clear();
+  format("mformat", 1440);
+  EXPECT_EQ(write_set(source), file_ok);
+  volume_info again = parse_volume(read_with_mtools(image(), "volmo1.bin"));
+  EXPECT_NE(again.set_id, set[0].set_id);
+  EXPECT_TRUE(same_bytes(again.data, source));
+}
+
+TEST_F(volume_set_test, declining_the_next_diskette_cancels_without_more_boxes) {
+  format("mformat", 160);
+  boxes.escape();
+  EXPECT_EQ(write_set(pattern(400000, 13)), cancelled);
+  EXPECT_EQ(boxes.seen, strings{expected_text(build_text::next_diskette, "2")});
+  expect_sound_diskette(image());
+}
+
+TEST_F(volume_set_test, cancel_at_the_redo_question_cancels) {
+  format("mformat", 160);
+  swap_diskette_at_prompt();
+  bool armed = false;
+  boxes.ok();     // the failure
+  boxes.cancel(); // the redo question
+  std::string source = pattern(400000, 14);
+  on_write = [&](const std::string&, uint64_t, const void* data, size_t length) -> DWORD {
+    if (full.empty() || armed || length < 512 ||
+        source.find(std::string(static_cast<const char*>(data), 16)) == std::string::npos)
+      return 0;
+    armed = true;
+    return ERROR_WRITE_FAULT;
+  };
+  EXPECT_EQ(write_set(source), cancelled);
+  EXPECT_EQ(boxes.seen.size(), 3u);
+  EXPECT_TRUE(list_with_mtools(image()).empty());
+  expect_sound_diskette(image());
+}
+
+// A write that fails on the second diskette loses that volume only: it is
+// deleted, the failure shown, and the same volume written again.
+TEST_F(volume_set_test, lost_later_volume_is_redone) {
+  format("mformat", 160);
+  swap_diskette_at_prompt();
+  std::string source = pattern(250000, 15);
+  bool failed = false;
+  on_write = [&](const std::string&, uint64_t, const void* data, size_t length) -> DWORD {
+    if (full.empty() || failed || length < 512 ||
+        source.find(std::string(static_cast<const char*>(data), 16)) == std::string::npos)
+      return 0;
+    failed = true;
+    return ERROR_WRITE_FAULT;
+  };
+  boxes.ok();
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::next_diskette, "2"),
+                                 expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                                 expected_text(build_text::redo_diskette)}));
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[1].set_id, set[0].set_id);
+  EXPECT_EQ(set[1].number, 2u);
+  EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
+}
+
+TEST_F(volume_set_test, first_volume_that_cannot_be_made_fails_the_copy) {
+  format();
+  protect(true);
+  EXPECT_EQ(write_set(pattern(1000, 16)), write_protected);
+  EXPECT_TRUE(boxes.seen.empty());
+}
+
+// Builds started one right after the other, well within one second, each in
+// its own process: every set gets its own identifier.
+TEST_F(volume_set_test, sets_of_processes_started_together_differ) {
+  std::vector<std::string> identifiers;
+  for (int run_number = 0; run_number < 4; ++run_number) {
+    command_result probe = run("VOLMOBLD_PREFIX=" + shell_quoted(prefix.path()) + " timeout 20 " +
+                               SET_IDENTIFIER_PROBE);
+    ASSERT_EQ(probe.status, 0) << probe.output;
+    identifiers.push_back(probe.output);
+  }
+  std::sort(identifiers.begin(), identifiers.end());
+  EXPECT_EQ(std::unique(identifiers.begin(), identifiers.end()), identifiers.end());
+}
+
+// A source that fails half way (a stored zip member whose data was damaged
+// fails its CRC check at the end) leaves nothing behind, whole or as a set.
+TEST_F(volume_set_test, source_that_fails_leaves_nothing_on_the_diskette) {
+  for (bool split : {false, true}) {
+    format();
+    prefix.put("drive_c/volmo.exe", pattern(100000, 17));
+    command_result zipped =
+        run("cd " + shell_quoted(prefix.host("drive_c")) + " && zip -0 -q damaged.zip volmo.exe");
+    ASSERT_EQ(zipped.status, 0) << zipped.output;
+    std::string archive = prefix.content("drive_c/damaged.zip");
+    archive[50000] ^= 1;
+    prefix.put("drive_c/damaged.zip", archive);
+
+    std::unique_ptr<input_file> stream(global_file_space->open_read("C:\\damaged.zip"));
+    ASSERT_TRUE(stream);
+    zip_file zip(stream.get());
+    std::unique_ptr<input_file> source(zip.open_read("volmo.exe"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(
+        copy_file(source.get(), "volmo.exe", "A:\\", split ? "A:\\volmo" : "A:\\volmo.exe", split),
+        bad_format);
+    EXPECT_EQ(list_with_mtools(image()), strings{}) << (split ? "split" : "whole");
+    EXPECT_EQ(fsck_problems(image()), "");
+  }
+}
+
+} // namespace
