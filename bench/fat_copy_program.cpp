@@ -50,9 +50,12 @@ std::vector<source_entry> entries_of(const std::string& source) {
     return entries;
   while (dirent* e = readdir(dir)) {
     std::string name = e->d_name;
+    bool is_directory = e->d_type == DT_DIR;
     struct stat st;
-    if (name != "." && name != ".." && stat((source + "/" + name).c_str(), &st) == 0)
-      entries.push_back({S_ISDIR(st.st_mode), name});
+    if (e->d_type == DT_UNKNOWN && stat((source + "/" + name).c_str(), &st) == 0)
+      is_directory = S_ISDIR(st.st_mode);
+    if (name != "." && name != "..")
+      entries.push_back({is_directory, name});
   }
   closedir(dir);
   return entries;

@@ -23,6 +23,7 @@ constexpr size_t most_written_slots = 21;
 class long_name_reader {
 public:
   void reset() { remaining_ = -1; }
+  bool pending() const { return remaining_ != -1; }
 
   void add(const directory_entry& part, size_t slot) {
     int sequence = part.bytes[0] & 0x1F;
@@ -106,22 +107,23 @@ uint64_t directory::slot_offset(size_t slot) const {
 
 std::vector<named_entry> directory::entries() const {
   std::vector<named_entry> out;
-  for_each_entry([&](const named_entry& named) {
-    out.push_back(named);
+  for_each_entry([&](size_t slot, size_t first_slot, const std::string& long_name) {
+    out.push_back(named_entry{slot, first_slot, long_name, slots_[slot]});
     return false;
   });
   return out;
 }
 
 bool directory::has_entries() const {
-  return for_each_entry([](const named_entry&) { return true; });
+  return for_each_entry([](size_t, size_t, const std::string&) { return true; });
 }
 
-// Hands each file and directory to f, which answers whether to stop there.
-// One entry is reused throughout; only a long name makes text.
+// Hands the slot of each file and directory, the first slot of its long name
+// and the name ("" without one) to f, which answers whether to stop there.
+// Only a long name makes text.
 template <class F>
 bool directory::for_each_entry(F f) const {
-  named_entry named;
+  std::string name;
   long_name_reader long_name;
   long_name.reset();
   for (size_t slot = 0; slot < slots_.size(); ++slot) {
@@ -136,16 +138,14 @@ bool directory::for_each_entry(F f) const {
       long_name.add(e, slot);
       continue;
     }
-    named.slot = named.first_slot = slot;
-    named.entry = e;
-    named.long_name.clear();
-    bool has_long_name = long_name.take(e, &named.long_name, &named.first_slot);
+    size_t first_slot = slot;
+    name.clear();
+    if (long_name.pending() && !long_name.take(e, &name, &first_slot))
+      name.clear();
     // An entry without an 8.3 name could be neither listed nor opened.
     if (e.is_volume_label() || e.is_dot() || memcmp(e.bytes, "           ", 11) == 0)
       continue;
-    if (!has_long_name)
-      named.long_name.clear();
-    if (f(named))
+    if (f(slot, first_slot, name))
       return true;
   }
   return false;
@@ -164,6 +164,8 @@ struct short_name_key {
     usable = make_short_name(wanted, name, &case_bits);
   }
   bool matches(const directory_entry& entry) const {
+    if (memcmp(entry.bytes, name, 11) == 0)
+      return true;
     uint8_t first = entry.bytes[0] == 0x05 ? slot_deleted : entry.bytes[0];
     if (ascii_upper(static_cast<char>(first)) != static_cast<char>(name[0]))
       return false;
@@ -179,12 +181,13 @@ struct short_name_key {
 bool directory::find(const std::string& component, named_entry* out) const {
   std::string wanted = without_trailing_dots(component);
   short_name_key key(wanted);
-  return for_each_entry([&](const named_entry& named) {
-    bool short_match = key.usable ? key.matches(named.entry)
-                                  : same_ignoring_case(wanted, named.entry.short_name());
-    if (!short_match && !(!named.long_name.empty() && same_ignoring_case(wanted, named.long_name)))
+  return for_each_entry([&](size_t slot, size_t first_slot, const std::string& long_name) {
+    const directory_entry& e = slots_[slot];
+    bool short_match =
+        key.usable ? key.matches(e) : same_ignoring_case(wanted, e.short_name());
+    if (!short_match && !(!long_name.empty() && same_ignoring_case(wanted, long_name)))
       return false;
-    *out = named;
+    *out = named_entry{slot, first_slot, long_name, e};
     return true;
   });
 }

@@ -52,6 +52,11 @@ uint32_t win32_attributes(const directory_entry& entry) {
   return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+// A file is its entry's place on its disk.
+std::string entry_identity(const floppy_disk& disk, uint64_t entry_offset) {
+  return disk.identity() + "@" + std::to_string(entry_offset);
+}
+
 entry_info info_of(const floppy_disk& disk, const directory& parent, const named_entry& named) {
   entry_info info;
   info.name = named.display_name();
@@ -59,7 +64,7 @@ entry_info info_of(const floppy_disk& disk, const directory& parent, const named
   info.attributes = win32_attributes(named.entry);
   info.size = named.entry.is_directory() ? 0 : named.entry.size();
   info.modified = named.entry.modified();
-  info.identity = disk.identity() + "@" + std::to_string(parent.slot_offset(named.slot));
+  info.identity = entry_identity(disk, parent.slot_offset(named.slot));
   return info;
 }
 
@@ -113,6 +118,15 @@ DWORD fat_volume::stat(const std::string& path, entry_info* out) {
 
 DWORD fat_volume::open(const std::string& path, bool write, open_disposition disposition,
                        std::unique_ptr<volume_file>* out) {
+  std::string identity;
+  return open_admitted(
+      path, write, disposition, [](const entry_info*) { return DWORD(ERROR_SUCCESS); }, out,
+      &identity);
+}
+
+DWORD fat_volume::open_admitted(const std::string& path, bool write, open_disposition disposition,
+                                const open_admission& admit, std::unique_ptr<volume_file>* out,
+                                std::string* identity) {
   if (path.empty())
     return ERROR_ACCESS_DENIED;
   bool truncating = disposition == open_disposition::create_always ||
@@ -129,6 +143,13 @@ DWORD fat_volume::open(const std::string& path, bool write, open_disposition dis
     error = p.find(m.fs(), path);
   if (error == ERROR_SUCCESS && only_if_existing && !p.exists)
     error = ERROR_WRITE_PROTECT;
+  if (error != ERROR_SUCCESS)
+    return error;
+
+  entry_info existing;
+  if (p.exists)
+    existing = info_of(m.disk(), p.parent, p.named);
+  error = admit(p.exists ? &existing : nullptr);
   if (error != ERROR_SUCCESS)
     return error;
 
@@ -155,9 +176,11 @@ DWORD fat_volume::open(const std::string& path, bool write, open_disposition dis
     entry = new_entry(name, case_bits, attribute_archive);
     error = m.fs().finish(p.parent.add(entry, &offset));
   }
-  if (error == ERROR_SUCCESS)
-    out->reset(new fat_file(disk_path_, m.shared_disk(), offset, entry, write));
-  return error;
+  if (error != ERROR_SUCCESS)
+    return error;
+  *identity = entry_identity(m.disk(), offset);
+  out->reset(new fat_file(disk_path_, m.shared_disk(), offset, entry, write));
+  return ERROR_SUCCESS;
 }
 
 DWORD fat_volume::remove(const std::string& path) {

@@ -20,6 +20,9 @@ public:
   DWORD stat(const std::string& path, entry_info* out) override;
   DWORD open(const std::string& path, bool write, open_disposition disposition,
              std::unique_ptr<volume_file>* out) override;
+  DWORD open_admitted(const std::string& path, bool write, open_disposition disposition,
+                      const open_admission& admit, std::unique_ptr<volume_file>* out,
+                      std::string* identity) override;
   DWORD remove(const std::string& path) override;
   DWORD rename(const std::string& from, const std::string& to) override;
   DWORD make_dir(const std::string& path) override;
