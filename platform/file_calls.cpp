@@ -103,8 +103,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
   bool write = (access & GENERIC_WRITE) != 0;
   std::unique_ptr<volume_file> file;
   std::string identity;
-  DWORD error = target.medium->open_admitted(path, write, disposition_of(disposition), admit,
-                                             &file, &identity);
+  DWORD error = target.medium->open_admitted(path, write, disposition_of(disposition), admit, &file,
+                                             &identity);
   if (error != ERROR_SUCCESS)
     return fail_open(error);
   share_claim claim(identity.empty() ? path_identity(target) : identity, claimed, share);

@@ -121,8 +121,7 @@ bool directory::has_entries() const {
 // Hands the slot of each file and directory, the first slot of its long name
 // and the name ("" without one) to f, which answers whether to stop there.
 // Only a long name makes text.
-template <class F>
-bool directory::for_each_entry(F f) const {
+template <class F> bool directory::for_each_entry(F f) const {
   std::string name;
   long_name_reader long_name;
   long_name.reset();
@@ -183,8 +182,7 @@ bool directory::find(const std::string& component, named_entry* out) const {
   short_name_key key(wanted);
   return for_each_entry([&](size_t slot, size_t first_slot, const std::string& long_name) {
     const directory_entry& e = slots_[slot];
-    bool short_match =
-        key.usable ? key.matches(e) : same_ignoring_case(wanted, e.short_name());
+    bool short_match = key.usable ? key.matches(e) : same_ignoring_case(wanted, e.short_name());
     if (!short_match && !(!long_name.empty() && same_ignoring_case(wanted, long_name)))
       return false;
     *out = named_entry{slot, first_slot, long_name, e};

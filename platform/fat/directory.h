@@ -54,8 +54,7 @@ public:
   DWORD erase(const named_entry& named);
 
 private:
-  template <class F>
-  bool for_each_entry(F f) const;
+  template <class F> bool for_each_entry(F f) const;
   void mark_long_name_free(const named_entry& named);
   DWORD write_slots(size_t first, size_t last);
 

@@ -95,8 +95,8 @@ bool fat_table::find_free(uint32_t count, std::vector<uint32_t>* out) const {
   out->clear();
   if (count > free_count_)
     return false;
-  for (uint32_t cluster = lowest_free_; out->size() < count && cluster <= parameters_.last_cluster();
-       ++cluster) {
+  for (uint32_t cluster = lowest_free_;
+       out->size() < count && cluster <= parameters_.last_cluster(); ++cluster) {
     if (get(cluster) != 0)
       continue;
     if (out->empty())

@@ -1,8 +1,8 @@
 #include "platform/fat/fat_volume.h"
 
 #include "platform/fat/device_file.h"
-#include "platform/fat/disk_call.h"
 #include "platform/fat/directory.h"
+#include "platform/fat/disk_call.h"
 #include "platform/fat/fat_file.h"
 #include "platform/fat/file_system.h"
 #include "platform/fat/floppy_disk.h"
@@ -33,7 +33,8 @@ struct place {
 };
 
 // Mounts the disk for a change and finds the place of path on it.
-DWORD mount_and_find(const std::string& disk_path, const std::string& path, disk_call* m, place* p) {
+DWORD mount_and_find(const std::string& disk_path, const std::string& path, disk_call* m,
+                     place* p) {
   DWORD error = m->begin(disk_path, true);
   return error != ERROR_SUCCESS ? error : p->find(m->fs(), path);
 }

@@ -157,8 +157,8 @@ TEST_F(kept_disk_test, two_handles_and_raw_sectors_on_one_diskette) {
   }
 
   // The volume label goes into the root's first slot through the raw disk.
-  HANDLE raw = CreateFileA("\\\\.\\A:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ |
-                           FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE raw = CreateFileA("\\\\.\\A:", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(raw, INVALID_HANDLE_VALUE);
   std::string sector(512, '\0');
   SetFilePointer(raw, 19 * 512, nullptr, FILE_BEGIN);
