@@ -27,8 +27,8 @@ public:
 };
 
 struct entry_info {
-  std::string name;        // long name as stored
-  std::string short_name;  // 8.3 alias, upper case
+  std::string name;       // long name as stored
+  std::string short_name; // 8.3 alias, upper case
   uint32_t attributes = 0; // FILE_ATTRIBUTE_*
   uint64_t size = 0;
   int64_t modified = 0; // seconds since 1970
@@ -36,13 +36,7 @@ struct entry_info {
   std::string identity;
 };
 
-enum class open_disposition {
-  open_existing,
-  create_new,
-  create_always,
-  open_always,
-  truncate_existing
-};
+enum class open_disposition { open_existing, create_new, create_always, open_always, truncate_existing };
 
 // Whether an open may go ahead, given the entry already there (null when
 // there is none): ERROR_SUCCESS, or the error to refuse it with.
