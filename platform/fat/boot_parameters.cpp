@@ -20,7 +20,7 @@ bool power_of_two(uint32_t n) {
 
 } // namespace
 
-bool parse_boot_parameters(const uint8_t* sector, uint64_t disk_bytes, boot_parameters* out) {
+bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
   boot_parameters p;
   p.bytes_per_sector = le16(sector + 11);
   p.sectors_per_cluster = sector[13];
@@ -41,11 +41,6 @@ bool parse_boot_parameters(const uint8_t* sector, uint64_t disk_bytes, boot_para
     return false;
   if (p.fat_count != 1 && p.fat_count != 2)
     return false;
-  // The whole volume must lie on the disk: nothing past its end is read as
-  // zeros, and no write makes an image grow.
-  if (uint64_t(p.total_sectors) * p.bytes_per_sector > disk_bytes)
-    return false;
-
   uint32_t root_sectors = (p.root_entries * 32 + p.bytes_per_sector - 1) / p.bytes_per_sector;
   uint64_t meta_sectors =
       uint64_t(p.reserved_sectors) + uint64_t(p.fat_count) * p.sectors_per_fat + root_sectors;
@@ -72,6 +67,10 @@ bool parse_boot_parameters(const uint8_t* sector, uint64_t disk_bytes, boot_para
   p.cluster_bytes = p.sectors_per_cluster * p.bytes_per_sector;
   *out = p;
   return true;
+}
+
+bool fits_disk(const boot_parameters& parameters, uint64_t disk_bytes) {
+  return uint64_t(parameters.total_sectors) * parameters.bytes_per_sector <= disk_bytes;
 }
 
 } // namespace platform::fat

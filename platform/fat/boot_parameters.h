@@ -38,9 +38,12 @@ struct boot_parameters {
 
 // Reads a DOS 3.x or 4.x parameter block (with or without the extended
 // part, total sectors in either field). False for anything that is not a
-// FAT12 or FAT16 file system this layer can work on, FAT32 layouts included,
-// and for a volume larger than the disk of disk_bytes holding it.
-bool parse_boot_parameters(const uint8_t* sector, uint64_t disk_bytes, boot_parameters* out);
+// FAT12 or FAT16 file system this layer can work on, FAT32 layouts included.
+bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out);
+
+// Whether the whole volume lies on a disk of disk_bytes: nothing past the
+// disk's end may read as zeros, and no write may make an image grow.
+bool fits_disk(const boot_parameters& parameters, uint64_t disk_bytes);
 
 } // namespace platform::fat
 

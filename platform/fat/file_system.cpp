@@ -25,7 +25,7 @@ DWORD file_system::mount(floppy_disk& disk) {
   DWORD error = disk.read(0, boot_sector_, sizeof boot_sector_);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!parse_boot_parameters(boot_sector_, disk.size(), &parameters_))
+  if (!parse_boot_parameters(boot_sector_, &parameters_) || !fits_disk(parameters_, disk.size()))
     return ERROR_UNRECOGNIZED_VOLUME;
   return fat_.load(disk, parameters_);
 }
