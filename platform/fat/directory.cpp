@@ -25,15 +25,20 @@ public:
   void reset() { remaining_ = -1; }
   bool pending() const { return remaining_ != -1; }
 
+  // Part buffers are kept from name to name: no allocation per entry.
   void add(const directory_entry& part, size_t slot) {
-    int sequence = part.bytes[0] & 0x1F;
+    size_t sequence = part.bytes[0] & 0x1F;
     if (part.bytes[0] & long_name_last_part) {
-      parts_.assign(sequence, std::u16string());
+      if (parts_.size() < sequence)
+        parts_.resize(sequence);
+      for (size_t i = 0; i < sequence; ++i)
+        parts_[i].clear();
+      count_ = sequence;
       first_slot_ = slot;
       checksum_ = part.bytes[13];
-      remaining_ = sequence;
+      remaining_ = static_cast<int>(sequence);
     }
-    if (sequence == 0 || sequence != remaining_ || part.bytes[13] != checksum_) {
+    if (sequence == 0 || static_cast<int>(sequence) != remaining_ || part.bytes[13] != checksum_) {
       reset();
       return;
     }
@@ -43,26 +48,29 @@ public:
 
   // The long name of entry, if one was read for it.
   bool take(const directory_entry& entry, std::string* name, size_t* first_slot) {
-    bool complete = remaining_ == 0 && !parts_.empty() && entry.name_checksum() == checksum_;
+    bool complete = remaining_ == 0 && count_ > 0 && entry.name_checksum() == checksum_;
     reset();
     if (!complete)
       return false;
-    std::u16string whole;
-    for (size_t i = 0; i < parts_.size(); ++i) {
-      if (i + 1 < parts_.size() && parts_[i].size() != 13)
+    whole_.clear();
+    for (size_t i = 0; i < count_; ++i) {
+      if (i + 1 < count_ && parts_[i].size() != 13)
         return false; // only the last part may end early
-      whole += parts_[i];
+      whole_ += parts_[i];
     }
     // A name Windows could not have written is ignored: the 8.3 name stands.
-    if (!valid_long_name(whole))
+    if (!valid_long_name(whole_))
       return false;
-    *name = utf8_from_utf16(whole);
+    name->clear();
+    append_utf8(whole_, name);
     *first_slot = first_slot_;
     return true;
   }
 
 private:
   std::vector<std::u16string> parts_;
+  size_t count_ = 0;
+  std::u16string whole_;
   int remaining_ = -1;
   uint8_t checksum_ = 0;
   size_t first_slot_ = 0;
