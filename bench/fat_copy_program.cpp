@@ -23,7 +23,9 @@ bool copy_file(const std::string& source, const std::string& target, std::vector
   HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = in >= 0 && file != INVALID_HANDLE_VALUE;
-  for (ssize_t length = 1; ok && length > 0;) {
+  // A regular file reads short only at its end.
+  for (ssize_t length = static_cast<ssize_t>(buffer.size());
+       ok && length == static_cast<ssize_t>(buffer.size());) {
     length = read(in, buffer.data(), buffer.size());
     DWORD written = 0;
     ok = length >= 0 && (length == 0 || (WriteFile(file, buffer.data(), static_cast<DWORD>(length),
