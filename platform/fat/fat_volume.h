@@ -12,7 +12,8 @@ class directory;
 class file_system;
 struct named_entry;
 
-// Holds nothing but the disk's path: each call looks at the disk as it is.
+// Holds nothing but the disk's path: each call looks at the disk as it is,
+// through what disk_call keeps of it while it is unchanged.
 class fat_volume : public volume {
 public:
   explicit fat_volume(std::string disk_path) : disk_path_(std::move(disk_path)) {}
