@@ -1,7 +1,7 @@
 #include "platform/fat/floppy_disk.h"
 
-#include "platform/disk_test_hook.h"
 #include "platform/host_calls.h"
+#include "platform/disk_test_hook.h"
 #include "platform/win32_errors.h"
 
 #include <algorithm>
@@ -26,11 +26,11 @@ bool write_protected(const struct stat& st) {
   return !S_ISBLK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// No disk in the drive, or no drive.
 // The unit of the metadata cache, and the most it keeps of one disk.
 constexpr uint64_t cache_unit = 512;
 constexpr size_t most_cached_bytes = 4 * 1024 * 1024;
 
+// No disk in the drive, or no drive.
 bool no_medium(int error) {
   return error == ENOMEDIUM || error == ENXIO || error == ENODEV;
 }
