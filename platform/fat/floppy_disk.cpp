@@ -1,7 +1,7 @@
 #include "platform/fat/floppy_disk.h"
 
-#include "platform/host_calls.h"
 #include "platform/disk_test_hook.h"
+#include "platform/host_calls.h"
 #include "platform/win32_errors.h"
 
 #include <algorithm>
