@@ -20,13 +20,18 @@ public:
               size_t length);
   // Writes back what was replaced, newest first; keeps going past a failure.
   void undo(floppy_disk& disk);
+  // Forgets the writes of a call that has ended; the space stays for the next.
+  void clear();
+  bool empty() const { return changes_.empty(); }
 
 private:
   struct change {
     uint64_t offset;
-    std::vector<uint8_t> old;
+    size_t at; // of the old bytes in saved_
+    size_t length;
   };
   std::vector<change> changes_;
+  std::vector<uint8_t> saved_;
 };
 
 } // namespace platform::fat

@@ -38,7 +38,7 @@ public:
   std::vector<named_entry> entries() const;
   // The entry a path component names, by its 8.3 or long name, ignoring case.
   bool find(const std::string& component, named_entry* out) const;
-  bool has_entries() const { return !entries().empty(); }
+  bool has_entries() const;
 
   // The cluster ".." names, 0 for the root and its children.
   uint32_t parent_cluster() const;
@@ -54,6 +54,7 @@ public:
   DWORD erase(const named_entry& named);
 
 private:
+  template <class F> bool for_each_entry(F f) const;
   void mark_long_name_free(const named_entry& named);
   DWORD write_slots(size_t first, size_t last);
 
@@ -61,7 +62,6 @@ private:
   uint32_t cluster_ = 0;
   std::vector<uint32_t> clusters_; // empty for the root
   std::vector<directory_entry> slots_;
-  std::vector<directory_entry> on_disk_; // as the disk holds them
 };
 
 } // namespace platform::fat

@@ -195,8 +195,8 @@ bool valid_long_name(const std::u16string& name) {
   return true;
 }
 
-std::string utf8_from_utf16(const std::u16string& text) {
-  std::string out;
+void append_utf8(const std::u16string& text, std::string* out_text) {
+  std::string& out = *out_text;
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -218,7 +218,6 @@ std::string utf8_from_utf16(const std::u16string& text) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 } // namespace platform::fat

@@ -67,8 +67,8 @@ bool append_long_name_part(const directory_entry& part, std::u16string* name);
 // pairs, no control character and none of \ / : * ? " < > |.
 bool valid_long_name(const std::u16string& name);
 
-// UTF-8 of a valid long name.
-std::string utf8_from_utf16(const std::u16string& text);
+// Appends the UTF-8 of a valid long name.
+void append_utf8(const std::u16string& text, std::string* out);
 
 } // namespace platform::fat
 

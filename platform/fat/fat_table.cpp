@@ -18,11 +18,19 @@ DWORD fat_table::load(const floppy_disk& disk, const boot_parameters& parameters
   if (error != ERROR_SUCCESS)
     return error;
   on_disk_ = bytes_;
+  unstored_ = false;
+  lowest_free_ = 2;
   free_count_ = 0;
   for (uint32_t cluster = 2; cluster <= parameters.last_cluster(); ++cluster)
     if (get(cluster) == 0)
       ++free_count_;
   return ERROR_SUCCESS;
+}
+
+bool fat_table::unchanged_on(const floppy_disk& disk) {
+  scratch_.resize(on_disk_.size());
+  return disk.read(parameters_.fat_offset(0), scratch_.data(), scratch_.size()) == ERROR_SUCCESS &&
+         scratch_ == on_disk_;
 }
 
 uint32_t fat_table::get(uint32_t cluster) const {
@@ -35,10 +43,12 @@ uint32_t fat_table::get(uint32_t cluster) const {
 
 void fat_table::set(uint32_t cluster, uint32_t value) {
   uint32_t old = get(cluster);
-  if (old == 0 && value != 0)
+  if (old == 0 && value != 0) {
     --free_count_;
-  else if (old != 0 && value == 0)
+  } else if (old != 0 && value == 0) {
     ++free_count_;
+    lowest_free_ = std::min(lowest_free_, cluster);
+  }
   if (type_ == fat_type::fat16) {
     bytes_[cluster * 2] = value & 0xFF;
     bytes_[cluster * 2 + 1] = (value >> 8) & 0xFF;
@@ -61,6 +71,7 @@ void fat_table::set(uint32_t cluster, uint32_t value) {
 
 void fat_table::mark_dirty(uint32_t byte) {
   dirty_sectors_[byte / parameters_.bytes_per_sector] = true;
+  unstored_ = true;
 }
 
 bool fat_table::chain(uint32_t first, std::vector<uint32_t>* out) const {
@@ -84,10 +95,14 @@ bool fat_table::find_free(uint32_t count, std::vector<uint32_t>* out) const {
   out->clear();
   if (count > free_count_)
     return false;
-  for (uint32_t cluster = 2; out->size() < count && cluster <= parameters_.last_cluster();
-       ++cluster)
-    if (get(cluster) == 0)
-      out->push_back(cluster);
+  for (uint32_t cluster = lowest_free_;
+       out->size() < count && cluster <= parameters_.last_cluster(); ++cluster) {
+    if (get(cluster) != 0)
+      continue;
+    if (out->empty())
+      lowest_free_ = cluster;
+    out->push_back(cluster);
+  }
   return out->size() == count;
 }
 
@@ -122,6 +137,7 @@ DWORD fat_table::store(floppy_disk& disk, change_log& log) {
     std::fill(dirty_sectors_.begin() + first, dirty_sectors_.begin() + end, false);
     first = end;
   }
+  unstored_ = false;
   return ERROR_SUCCESS;
 }
 

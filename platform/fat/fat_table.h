@@ -18,6 +18,9 @@ class floppy_disk;
 class fat_table {
 public:
   DWORD load(const floppy_disk& disk, const boot_parameters& parameters);
+  // Whether the first copy on disk still holds what was loaded and stored.
+  bool unchanged_on(const floppy_disk& disk);
+  bool has_unstored_changes() const { return unstored_; }
 
   uint32_t get(uint32_t cluster) const;
   void set(uint32_t cluster, uint32_t value);
@@ -48,7 +51,11 @@ private:
   std::vector<uint8_t> bytes_;
   std::vector<uint8_t> on_disk_; // as the copies hold it
   std::vector<bool> dirty_sectors_;
+  bool unstored_ = false;
   uint32_t free_count_ = 0;
+  // No cluster below it is free: searches for free clusters start there.
+  mutable uint32_t lowest_free_ = 2;
+  std::vector<uint8_t> scratch_; // for unchanged_on
 };
 
 } // namespace platform::fat

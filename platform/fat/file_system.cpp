@@ -4,6 +4,7 @@
 #include "platform/win32_errors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace platform::fat {
@@ -19,15 +20,20 @@ uint64_t clusters_for(uint64_t bytes, uint32_t cluster_bytes) {
 
 DWORD file_system::mount(floppy_disk& disk) {
   disk_ = &disk;
-  uint8_t sector[512];
-  if (disk.size() < sizeof sector)
+  if (disk.size() < sizeof boot_sector_)
     return ERROR_UNRECOGNIZED_VOLUME;
-  DWORD error = disk.read(0, sector, sizeof sector);
+  DWORD error = disk.read(0, boot_sector_, sizeof boot_sector_);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!parse_boot_parameters(sector, &parameters_) || !fits_disk(parameters_, disk.size()))
+  if (!parse_boot_parameters(boot_sector_, &parameters_) || !fits_disk(parameters_, disk.size()))
     return ERROR_UNRECOGNIZED_VOLUME;
   return fat_.load(disk, parameters_);
+}
+
+bool file_system::unchanged_on_disk() {
+  uint8_t sector[sizeof boot_sector_];
+  return disk_->read(0, sector, sizeof sector) == ERROR_SUCCESS &&
+         memcmp(sector, boot_sector_, sizeof sector) == 0 && fat_.unchanged_on(*disk_);
 }
 
 DWORD file_system::open_directory(const std::string& path, directory* out) {
@@ -57,7 +63,7 @@ DWORD file_system::open_parent(const std::string& path, directory* parent, std::
 }
 
 DWORD file_system::read_entry(uint64_t offset, directory_entry* out) {
-  return disk_->read(offset, out->bytes, sizeof out->bytes);
+  return disk_->read_metadata(offset, out->bytes, sizeof out->bytes);
 }
 
 DWORD file_system::write_entry(uint64_t offset, const directory_entry& entry,
@@ -75,8 +81,11 @@ DWORD file_system::store_fat() {
 }
 
 DWORD file_system::finish(DWORD error) {
-  if (error != ERROR_SUCCESS)
+  if (error != ERROR_SUCCESS) {
     log_.undo(*disk_);
+    failed_ = true;
+  }
+  log_.clear();
   return error;
 }
 

@@ -1,8 +1,8 @@
 // A FAT12/FAT16 file system as it is on the disk at the moment of mounting.
-// Nothing is kept between calls: every call mounts afresh, so all handles of
-// a disk, and tools working on the same image, see one state. Each change
-// is written in an order that leaves the file system consistent once the
-// call has completed: data before the FAT, the FAT before the entry that
+// It is kept between calls only while the disk is unchanged (see
+// disk_call); every change goes to the disk before its call returns. Each
+// change is written in an order that leaves the file system consistent once
+// the call has completed: data before the FAT, the FAT before the entry that
 // makes it reachable, and an entry gone before its clusters are freed. A
 // call that fails part-way undoes its metadata writes.
 #ifndef PLATFORM_FAT_FILE_SYSTEM_H
@@ -26,6 +26,14 @@ class file_system {
 public:
   // ERROR_UNRECOGNIZED_VOLUME when the disk holds no FAT12/FAT16 file system.
   DWORD mount(floppy_disk& disk);
+  // Whether the boot sector and the FAT on the disk are still the ones
+  // mounted: the check for a block device, whose times tell nothing.
+  bool unchanged_on_disk();
+
+  // A call begins with an empty change log; failed() tells whether a
+  // changing call failed since, leaving this state unfit to keep.
+  void start_call() { failed_ = false; }
+  bool failed() const { return failed_ || !log_.empty() || fat_.has_unstored_changes(); }
 
   floppy_disk& disk() { return *disk_; }
   const boot_parameters& parameters() const { return parameters_; }
@@ -69,9 +77,11 @@ private:
   DWORD write_zeros(uint64_t disk_offset, uint64_t length);
 
   floppy_disk* disk_ = nullptr;
+  uint8_t boot_sector_[512] = {};
   boot_parameters parameters_;
   fat_table fat_;
   change_log log_;
+  bool failed_ = false;
 };
 
 template <class F>

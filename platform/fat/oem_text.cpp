@@ -1,12 +1,10 @@
 #include "platform/fat/oem_text.h"
 
-#include <unicode/ucnv.h>
-
-#include <vector>
+#include <iconv.h>
 
 namespace platform::fat {
 
-const char oem_code_page[] = "ibm-850";
+const char oem_code_page[] = "IBM850";
 
 std::string utf8_from_oem(const std::string& oem) {
   bool plain = true;
@@ -14,19 +12,27 @@ std::string utf8_from_oem(const std::string& oem) {
     plain = plain && static_cast<unsigned char>(c) < 0x80;
   if (plain)
     return oem;
-  std::vector<char> out(oem.size() * 3 + 1);
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length =
-      ucnv_convert("utf-8", oem_code_page, out.data(), static_cast<int32_t>(out.size()), oem.data(),
-                   static_cast<int32_t>(oem.size()), &status);
-  if (U_FAILURE(status)) {
-    std::string safe = oem;
-    for (char& c : safe)
-      if (static_cast<unsigned char>(c) >= 0x80)
-        c = '_';
-    return safe;
+  // The C library's converter: names outside ASCII are rare, and a program
+  // that never meets one loads no conversion tables at all.
+  std::string out(oem.size() * 3, '\0');
+  iconv_t converter = iconv_open("UTF-8", oem_code_page);
+  bool converted = converter != reinterpret_cast<iconv_t>(-1);
+  if (converted) {
+    char* in = const_cast<char*>(oem.data());
+    size_t in_left = oem.size();
+    char* at = out.data();
+    size_t out_left = out.size();
+    converted = iconv(converter, &in, &in_left, &at, &out_left) != static_cast<size_t>(-1);
+    out.resize(out.size() - out_left);
+    iconv_close(converter);
   }
-  return std::string(out.data(), static_cast<size_t>(length));
+  if (converted)
+    return out;
+  std::string safe = oem;
+  for (char& c : safe)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      c = '_';
+  return safe;
 }
 
 } // namespace platform::fat
