@@ -20,20 +20,29 @@ public:
   size_t next = 0;
 };
 
+// Greedy, going back only to the latest '*': a later star can match all that
+// an earlier one could, so no earlier choice is ever tried again and the time
+// stays within the product of the two lengths, whatever the number of stars.
 bool glob_matches(const char32_t* mask, const char32_t* name) {
-  for (; *mask != U'\0'; ++mask, ++name) {
+  const char32_t* star = nullptr;
+  const char32_t* resume = nullptr;
+  while (*name != U'\0') {
     if (*mask == U'*') {
-      for (const char32_t* rest = name;; ++rest) {
-        if (glob_matches(mask + 1, rest))
-          return true;
-        if (*rest == U'\0')
-          return false;
-      }
-    }
-    if (*name == U'\0' || (*mask != U'?' && *mask != *name))
+      star = ++mask;
+      resume = name;
+    } else if (*mask != U'\0' && (*mask == U'?' || *mask == *name)) {
+      ++mask;
+      ++name;
+    } else if (star != nullptr) {
+      mask = star;
+      name = ++resume;
+    } else {
       return false;
+    }
   }
-  return *name == U'\0';
+  while (*mask == U'*')
+    ++mask;
+  return *mask == U'\0';
 }
 
 // Letter case as Windows compares it, '?' standing for one character.

@@ -105,9 +105,11 @@ BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
   if (!mount_name(name, &target))
     return FALSE;
   entry_info info;
-  DWORD error = target.medium->stat(target.location.path, &info) == ERROR_SUCCESS
-                    ? ERROR_ALREADY_EXISTS
-                    : target.medium->make_dir(target.location.path);
+  DWORD error = target.medium->stat(target.location.path, &info);
+  if (error == ERROR_SUCCESS)
+    error = ERROR_ALREADY_EXISTS;
+  else if (error == ERROR_FILE_NOT_FOUND)
+    error = target.medium->make_dir(target.location.path);
   return error == ERROR_SUCCESS ? TRUE : fail(error);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/registry_store.h"
 
+#include "platform/host_calls.h"
 #include "platform/machine.h"
 #include "platform/win32_errors.h"
 #include "platform/win32_registry.h"
@@ -48,21 +49,21 @@ std::string registry_path() {
 bool identity_of(const std::string& path, file_identity* out) {
   struct stat st;
   *out = file_identity{};
-  if (stat(path.c_str(), &st) != 0)
+  if (host_calls().stat(path.c_str(), &st) != 0)
     return errno == ENOENT;
   *out = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
   return true;
 }
 
 bool read_whole(const std::string& path, std::string* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0)
     return false;
   char buffer[8192];
   ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+  while ((got = host_calls().read(fd, buffer, sizeof buffer)) > 0)
     out->append(buffer, static_cast<size_t>(got));
-  close(fd);
+  host_calls().close(fd);
   return got == 0;
 }
 
@@ -90,7 +91,7 @@ void load(loaded_registry* r, const std::string& path, const file_identity& iden
 bool write_whole(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
-    ssize_t put = write(fd, text.data() + done, text.size() - done);
+    ssize_t put = host_calls().write(fd, text.data() + done, text.size() - done);
     if (put < 0 && errno == EINTR)
       continue;
     if (put <= 0)
@@ -102,23 +103,24 @@ bool write_whole(int fd, const std::string& text) {
 
 // The rename is made durable too, so a crash after a call returned keeps the change.
 void sync_directory_of(const std::string& path) {
-  int fd = open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = host_calls().open(path.substr(0, path.rfind('/')).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd >= 0) {
-    fsync(fd);
-    close(fd);
+    host_calls().fsync(fd);
+    host_calls().close(fd);
   }
 }
 
 bool replace_file(const std::string& path, const std::string& text) {
   std::string temporary = path + ".tmp";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = host_calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
     return false;
-  bool ok = write_whole(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
+  bool ok = write_whole(fd, text) && host_calls().fsync(fd) == 0;
+  ok = host_calls().close(fd) == 0 && ok;
+  ok = ok && host_calls().rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {
-    unlink(temporary.c_str());
+    host_calls().unlink(temporary.c_str());
     return false;
   }
   sync_directory_of(path);

@@ -1,6 +1,7 @@
 #include "platform/resolved_paths.h"
 
 #include "platform/drive_paths.h"
+#include "platform/host_calls.h"
 #include "platform/machine.h"
 
 #include <climits>
@@ -15,7 +16,8 @@ std::string resolved_drive_path(const std::string& path) {
   char resolved[PATH_MAX];
   std::string result;
   if (locate(m, path, &location) && host_path_of(m, location, &host) &&
-      realpath(host.c_str(), resolved) != nullptr && drive_path_of_host(m, resolved, &result))
+      host_calls().realpath(host.c_str(), resolved) != nullptr &&
+      drive_path_of_host(m, resolved, &result))
     return result;
   return std::string();
 }
