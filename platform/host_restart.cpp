@@ -1,5 +1,6 @@
 #include "platform/host_restart.h"
 
+#include "platform/host_calls.h"
 #include "platform/last_error.h"
 #include "platform/win32_restart.h"
 
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <string>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -49,14 +49,15 @@ DWORD error_of_bus(int result) {
 bool record_restart(const machine& m, UINT flags, DWORD* error) {
   const std::string line = request_line(m, flags);
   const std::string path = m.prefix() + "/restart.log";
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const host_call_table& host = host_calls();
+  int fd = host.open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     *error = win32_error_from_errno(errno);
     return false;
   }
-  ssize_t written = write(fd, line.data(), line.size());
+  ssize_t written = host.write(fd, line.data(), line.size());
   int write_errno = errno;
-  bool closed = close(fd) == 0;
+  bool closed = host.close(fd) == 0;
   if (written != static_cast<ssize_t>(line.size()) || !closed) {
     *error = written < 0 ? win32_error_from_errno(write_errno) : ERROR_WRITE_FAULT;
     return false;

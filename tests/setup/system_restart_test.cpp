@@ -3,11 +3,13 @@
 // no system bus to ask.
 #include "temporary_machine.h"
 
+#include "platform/host_calls.h"
 #include "platform/win32.h"
 #include "setup/system_restart.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -147,6 +149,34 @@ TEST(restart_calls, unwritable_log_fails_the_request) {
                                  std::filesystem::perm_options::remove);
     EXPECT_FALSE(restartComputer());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  });
+}
+
+// The log's host calls fail as a full disk and a refused file do.
+ssize_t disk_full_write(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+int refused_open(const char*, int, mode_t) {
+  errno = EACCES;
+  return -1;
+}
+
+TEST(restart_calls, a_request_that_cannot_be_recorded_fails) {
+  in_fresh_process([](const temporary_prefix& prefix) {
+    platform::machine::make_current(prefix.load(system_section("nt", "allowed", "record")));
+    platform::host_call_table& host = platform::host_calls();
+    host.write = disk_full_write;
+    EXPECT_FALSE(restartComputer());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    host = platform::default_host_calls();
+    host.open = refused_open;
+    EXPECT_FALSE(restartComputer());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    host = platform::default_host_calls();
+    EXPECT_TRUE(restartComputer());
+    EXPECT_EQ(lines_of(prefix.content("restart.log")).size(), 1u);
   });
 }
 
