@@ -2,7 +2,7 @@
 
 #include "setup/deferred_deletion.h"
 #include "setup/installation_removal.h"
-#include "setup/restart_stand_in.h"
+#include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 
@@ -31,5 +31,5 @@ void runUninstallFlow(FXWindow* owner) {
   box::information(owner, MBOX_OK, caption, "%s", fxqCatalogueText(removed_entry).text());
   if (restart_pending && box::question(owner, MBOX_YES_NO, caption, "%s",
                                        fxqCatalogueText(restart_entry).text()) == MBOX_CLICKED_YES)
-    restartComputerStandIn();
+    restartComputer();
 }

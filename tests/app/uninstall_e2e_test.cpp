@@ -4,6 +4,7 @@
 // then registry.reg and the tree, and after volmobld-restart the tree again.
 #include "temporary_machine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -233,6 +234,15 @@ TEST_F(uninstall_run, removes_the_footprint_and_the_restart_completes_it) {
   EXPECT_EQ(prefix.content("c/Desktop/Other.lnk"), "not ours");
   EXPECT_EQ(prefix.content("c/WINDOWS/win.ini"), "[windows]\r\n");
   EXPECT_EQ(restart_machine(), "nothing pending\n");
+}
+
+TEST_F(uninstall_run, yes_to_the_restart_question_requests_one_restart) {
+  write_registry("C:\\Programme\\Volumora");
+  // 1016 yes, 1018 OK, 712 yes: the machine records the request.
+  EXPECT_EQ(run_answering({"alt+j", "alt+k", "alt+j"}), 3);
+  EXPECT_EQ(exit_code(), 0);
+  std::string log = fs::exists(prefix.host("restart.log")) ? prefix.content("restart.log") : "";
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 class hostile_program_dir : public uninstall_run,
