@@ -1,7 +1,7 @@
 // The entry routine: one application object, the builder window, the
 // single-instance check, then exactly one of the three flows.
-#include "app/builder_window_stand_in.h"
 #include "app/command_line.h"
+#include "app/fx_vmo_builder.h"
 #include "app/vmo_app.h"
 
 using namespace FX;
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
   vmo_app* application = new vmo_app;
   application->init(argc, argv, true);
   // Made on every start, also when a removal flow runs instead of the wizard.
-  builder_window_stand_in* builder = new builder_window_stand_in(application);
+  fx_vmo_builder* builder = new fx_vmo_builder(application);
   application->create();
   if (application->uninstall_requested) {
     application->runUninstall();

@@ -1,6 +1,10 @@
 #include "app/vmo_app.h"
 
 #include "builder/command_switches.h"
+#include "setup/system_restart.h"
+#include "setup/uninstall_flow.h"
+#include "wizard/FXMessageBox.h"
+#include "wizard/FXQCatalogue.h"
 
 #include <cstdint>
 
@@ -9,6 +13,10 @@ using namespace FX;
 namespace {
 
 enum flow_switch { uninstall_switch, reboot_switch };
+
+// Catalogue entries
+constexpr FXint restart_question = 711; // "Um Volumora auszuführen, müssen Sie ..."
+constexpr FXint product_caption = 785;  // "Volumora"
 
 } // namespace
 
@@ -28,8 +36,17 @@ HWND vmo_app::activeModalWindow(WPARAM) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(modal->id()));
 }
 
-// The removal flow is not built yet; the process ends normally.
-void vmo_app::runUninstall() {}
+// The removal's message boxes belong to the root window; the wizard stays hidden.
+void vmo_app::runUninstall() {
+  runUninstallFlow(getRootWindow());
+}
 
-// The restart question is not built yet; the process ends normally.
-void vmo_app::runRestartToBootMedium() {}
+// Whatever the answer and whether the restart could be requested, the
+// program then ends normally.
+void vmo_app::runRestartToBootMedium() {
+  const FXuint answer = volmobld::FXMessageBox::question(getRootWindow(), MBOX_YES_NO,
+                                                         fxqCatalogueText(product_caption), "%s",
+                                                         fxqCatalogueText(restart_question).text());
+  if (answer == MBOX_CLICKED_YES)
+    restartComputer();
+}

@@ -4,7 +4,6 @@
 #include "payload/zip_file.h"
 #include "platform/win32.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,21 +12,17 @@ namespace {
 
 constexpr size_t path_size = MAX_PATH;
 
-// The one archive stream of the process and the zip_file over it. They are
-// closed at exit by a function registered once the stream is open: it then
-// runs before the platform's own statics, which the stream needs to close, are
-// destroyed.
+// The one archive stream of the process and the zip_file over it, closed
+// by static destruction.
 struct payload_archive {
-  input_file* stream;
-  zip_file* zip;
+  input_file* stream = nullptr;
+  zip_file* zip = nullptr;
+  ~payload_archive() {
+    delete zip;
+    delete stream;
+  }
 };
-payload_archive archive = {nullptr, nullptr};
-
-void close_archive() {
-  delete archive.zip;
-  delete archive.stream;
-  archive = {nullptr, nullptr};
-}
+payload_archive archive;
 
 // "<base name>.dat" and the program's full path, as the system reports it.
 bool archive_names(char* dat_name, char* full_path) {
@@ -55,10 +50,7 @@ bool open_archive_stream() {
   archive.stream = global_file_space->open_read(dat_name);
   if (archive.stream == nullptr)
     archive.stream = global_file_space->open_read(full_path);
-  if (archive.stream == nullptr)
-    return false;
-  std::atexit(close_archive);
-  return true;
+  return archive.stream != nullptr;
 }
 
 } // namespace

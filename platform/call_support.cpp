@@ -1,5 +1,6 @@
 #include "platform/call_support.h"
 
+#include "platform/code_page.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 
@@ -9,10 +10,8 @@ namespace platform {
 
 namespace {
 
-DWORD mount(LPCSTR name, named_entry* out) {
-  if (name == nullptr)
-    return ERROR_INVALID_PARAMETER;
-  if (*name == '\0')
+DWORD mount(const std::string& name, named_entry* out) {
+  if (name.empty())
     return ERROR_PATH_NOT_FOUND;
   const machine& m = machine::current();
   if (!locate(m, name, &out->location))
@@ -25,11 +24,23 @@ DWORD mount(LPCSTR name, named_entry* out) {
 } // namespace
 
 bool mount_name(LPCSTR name, named_entry* out) {
+  if (name == nullptr)
+    return fail(ERROR_INVALID_PARAMETER);
+  return mount_utf8(utf8_from_code_page(name), out);
+}
+
+bool mount_utf8(const std::string& name, named_entry* out) {
   DWORD error = mount(name, out);
   return error == ERROR_SUCCESS ? TRUE : fail(error);
 }
 
 DWORD stat_name(LPCSTR name, named_entry* out, entry_info* info) {
+  if (name == nullptr)
+    return ERROR_INVALID_PARAMETER;
+  return stat_utf8(utf8_from_code_page(name), out, info);
+}
+
+DWORD stat_utf8(const std::string& name, named_entry* out, entry_info* info) {
   DWORD error = mount(name, out);
   return error != ERROR_SUCCESS ? error : out->medium->stat(out->location.path, info);
 }
@@ -39,6 +50,10 @@ DWORD copy_out(const std::string& text, LPSTR buffer, DWORD size) {
     return static_cast<DWORD>(text.size() + 1);
   memcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<DWORD>(text.size());
+}
+
+DWORD copy_out_utf8(const std::string& text, LPSTR buffer, DWORD size) {
+  return copy_out(code_page_from_utf8(text), buffer, size);
 }
 
 } // namespace platform

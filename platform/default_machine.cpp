@@ -1,5 +1,6 @@
 #include "platform/default_machine.h"
 
+#include "platform/host_calls.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
 
@@ -37,27 +38,28 @@ std::string temporary_name_for(const std::string& path) {
 
 // Gives the finished temporary file its name unless that name exists.
 bool publish(const std::string& temporary, const std::string& path) {
-  int result = link(temporary.c_str(), path.c_str());
+  int result = host_calls().link(temporary.c_str(), path.c_str());
   int saved = errno;
-  unlink(temporary.c_str());
+  host_calls().unlink(temporary.c_str());
   errno = saved;
   return result == 0 || errno == EEXIST;
 }
 
 bool write_whole(const std::string& path, const char* text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = host_calls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0)
     return false;
   size_t length = strlen(text);
-  bool ok = write(fd, text, length) == static_cast<ssize_t>(length) && fsync(fd) == 0;
+  bool ok = host_calls().write(fd, text, length) == static_cast<ssize_t>(length) &&
+            host_calls().fsync(fd) == 0;
   int saved = errno;
-  close(fd);
+  host_calls().close(fd);
   errno = saved;
   return ok;
 }
 
 bool make_directory(const std::string& path) {
-  return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+  return host_calls().mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
 bool make_directories(const std::string& path) {
@@ -70,13 +72,13 @@ bool make_directories(const std::string& path) {
 
 // Without a formatter the drive simply has no diskette.
 void make_floppy_image(const std::string& path) {
-  if (access(path.c_str(), F_OK) == 0)
+  if (host_calls().access(path.c_str(), F_OK) == 0)
     return;
   std::string temporary = temporary_name_for(path);
   if (format_floppy_image(temporary, 1440) == ERROR_SUCCESS)
     publish(temporary, path);
   else
-    unlink(temporary.c_str());
+    host_calls().unlink(temporary.c_str());
 }
 
 } // namespace
@@ -96,7 +98,7 @@ bool create_default_machine(const std::string& prefix, machine_error* error) {
       ok = publish(temporary, ini);
     } else {
       int saved = errno;
-      unlink(temporary.c_str());
+      host_calls().unlink(temporary.c_str());
       errno = saved;
     }
   }

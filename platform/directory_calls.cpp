@@ -1,5 +1,6 @@
 // The current directory and 8.3 path names.
 #include "platform/call_support.h"
+#include "platform/code_page.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/short_names.h"
@@ -21,7 +22,7 @@ std::string short_component(const std::string& text, size_t start, size_t end) {
     return component;
   named_entry entry;
   entry_info info;
-  DWORD error = stat_name(text.substr(0, end).c_str(), &entry, &info);
+  DWORD error = stat_utf8(text.substr(0, end), &entry, &info);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return "";
@@ -36,7 +37,7 @@ std::string short_component(const std::string& text, size_t start, size_t end) {
 DWORD WINAPI GetShortPathNameA(LPCSTR long_path, LPSTR short_path, DWORD size) {
   if (long_path == nullptr)
     return fail(ERROR_INVALID_PARAMETER);
-  std::string text = long_path;
+  std::string text = utf8_from_code_page(long_path);
   std::string result;
   size_t at = 0;
   if (text.size() >= 2 && text[1] == ':') {
@@ -59,14 +60,14 @@ DWORD WINAPI GetShortPathNameA(LPCSTR long_path, LPSTR short_path, DWORD size) {
   }
   if (result.empty())
     return fail(ERROR_PATH_NOT_FOUND);
-  return copy_out(result, short_path, size);
+  return copy_out_utf8(result, short_path, size);
 }
 
 DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
   const drive_location& current = machine::current().current_directory();
   if (current.letter == 0)
     return fail(ERROR_PATH_NOT_FOUND);
-  return copy_out(drive_path_text(current), buffer, size);
+  return copy_out_utf8(drive_path_text(current), buffer, size);
 }
 
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR path) {
@@ -79,4 +80,19 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR path) {
     return fail(error);
   machine::current().set_current_directory(target.location);
   return TRUE;
+}
+
+DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part) {
+  if (name == nullptr)
+    return fail(ERROR_INVALID_PARAMETER);
+  drive_location location;
+  if (!locate(machine::current(), utf8_from_code_page(name), &location))
+    return fail(ERROR_INVALID_NAME);
+  std::string text = code_page_from_utf8(drive_path_text(location));
+  DWORD result = copy_out(text, buffer, size);
+  if (file_part != nullptr && buffer != nullptr && result < size) {
+    size_t slash = text.rfind('\\');
+    *file_part = slash + 1 < text.size() ? buffer + slash + 1 : nullptr;
+  }
+  return result;
 }

@@ -1,6 +1,7 @@
 #include "platform/drive_paths.h"
 
 #include "platform/ascii_text.h"
+#include "platform/host_calls.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"
 
@@ -83,7 +84,7 @@ bool is_slash(char c) {
 
 std::string working_directory() {
   char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? buffer : "/";
+  return host_calls().getcwd(buffer, sizeof buffer) ? buffer : "/";
 }
 
 // An absolute host path without symbolic links where it exists, else
@@ -92,7 +93,7 @@ std::string canonical_host_path(const std::string& path) {
   std::string absolute =
       !path.empty() && path.front() == '/' ? path : working_directory() + "/" + path;
   char resolved[PATH_MAX];
-  if (realpath(absolute.c_str(), resolved) != nullptr)
+  if (host_calls().realpath(absolute.c_str(), resolved) != nullptr)
     return resolved;
   std::vector<std::string> stack;
   for (const std::string& part : split(absolute, is_slash)) {

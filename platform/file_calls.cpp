@@ -67,12 +67,8 @@ open_disposition disposition_of(DWORD disposition) {
   }
 }
 
-// The identity of a file made just now; its path stands in should the
-// volume not see it.
-std::string identity_after_open(const named_entry& target) {
-  entry_info info;
-  if (target.medium->stat(target.location.path, &info) == ERROR_SUCCESS)
-    return info.identity;
+// Stands in for the identity of a file the volume cannot name.
+std::string path_identity(const named_entry& target) {
   return "path:" + ascii_upper(drive_path_text(target.location));
 }
 
@@ -98,20 +94,20 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
   if (!mount_name(name, &target))
     return INVALID_HANDLE_VALUE;
   const std::string& path = target.location.path;
-  entry_info info;
-  DWORD error = target.medium->stat(path, &info);
-  bool existed = error == ERROR_SUCCESS;
-  if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
-    return fail_open(error);
   DWORD claimed = claimed_access(access, flags);
-  if (existed && (error = share_conflict(info.identity, claimed, share)) != ERROR_SUCCESS)
-    return fail_open(error);
+  bool existed = false;
+  auto admit = [&](const entry_info* existing) {
+    existed = existing != nullptr;
+    return existed ? share_conflict(existing->identity, claimed, share) : ERROR_SUCCESS;
+  };
   bool write = (access & GENERIC_WRITE) != 0;
   std::unique_ptr<volume_file> file;
-  error = target.medium->open(path, write, disposition_of(disposition), &file);
+  std::string identity;
+  DWORD error = target.medium->open_admitted(path, write, disposition_of(disposition), admit, &file,
+                                             &identity);
   if (error != ERROR_SUCCESS)
     return fail_open(error);
-  share_claim claim(existed ? info.identity : identity_after_open(target), claimed, share);
+  share_claim claim(identity.empty() ? path_identity(target) : identity, claimed, share);
   if (flags & FILE_FLAG_DELETE_ON_CLOSE)
     claim.when_last_released([medium = target.medium, path] { medium->remove(path); });
   bool reports_existing = existed && (disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS);

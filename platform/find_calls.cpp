@@ -1,6 +1,7 @@
 // Directory searches: FindFirstFileA, FindNextFileA, FindClose.
 #include "platform/ascii_text.h"
 #include "platform/call_support.h"
+#include "platform/code_page.h"
 #include "platform/handles.h"
 #include "platform/last_error.h"
 #include "platform/short_names.h"
@@ -19,33 +20,47 @@ public:
   size_t next = 0;
 };
 
-bool glob_matches(const char* mask, const char* name) {
-  for (; *mask != '\0'; ++mask, ++name) {
-    if (*mask == '*') {
-      for (const char* rest = name;; ++rest) {
-        if (glob_matches(mask + 1, rest))
-          return true;
-        if (*rest == '\0')
-          return false;
-      }
-    }
-    if (*name == '\0' || (*mask != '?' && ascii_lower(*mask) != ascii_lower(*name)))
+// Greedy, going back only to the latest '*': a later star can match all that
+// an earlier one could, so no earlier choice is ever tried again and the time
+// stays within the product of the two lengths, whatever the number of stars.
+bool glob_matches(const char32_t* mask, const char32_t* name) {
+  const char32_t* star = nullptr;
+  const char32_t* resume = nullptr;
+  while (*name != U'\0') {
+    if (*mask == U'*') {
+      star = ++mask;
+      resume = name;
+    } else if (*mask != U'\0' && (*mask == U'?' || *mask == *name)) {
+      ++mask;
+      ++name;
+    } else if (star != nullptr) {
+      mask = star;
+      name = ++resume;
+    } else {
       return false;
+    }
   }
-  return *name == '\0';
+  while (*mask == U'*')
+    ++mask;
+  return *mask == U'\0';
+}
+
+// Letter case as Windows compares it, '?' standing for one character.
+bool glob_matches(const std::string& mask, const std::string& name) {
+  return glob_matches(folded_name(mask).c_str(), folded_name(name).c_str());
 }
 
 // With DOS's readings: "*.*" and "NAME.*" also match names without an
 // extension, "NAME." matches only such names.
 bool mask_matches(const std::string& mask, const std::string& name) {
-  if (glob_matches(mask.c_str(), name.c_str()))
+  if (glob_matches(mask, name))
     return true;
   if (name.find('.') != std::string::npos)
     return false;
   if (mask.size() > 2 && mask.compare(mask.size() - 2, 2, ".*") == 0)
-    return glob_matches(mask.substr(0, mask.size() - 2).c_str(), name.c_str());
+    return glob_matches(mask.substr(0, mask.size() - 2), name);
   if (mask.size() > 1 && mask.back() == '.' && mask != "..")
-    return glob_matches(mask.substr(0, mask.size() - 1).c_str(), name.c_str());
+    return glob_matches(mask.substr(0, mask.size() - 1), name);
   return false;
 }
 
@@ -73,7 +88,7 @@ void fill(const entry_info& entry, LPWIN32_FIND_DATAA data) {
       filetime_of(entry.modified);
   data->nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
   data->nFileSizeLow = static_cast<DWORD>(entry.size & 0xFFFFFFFF);
-  strncpy(data->cFileName, entry.name.c_str(), sizeof data->cFileName - 1);
+  strncpy(data->cFileName, code_page_from_utf8(entry.name).c_str(), sizeof data->cFileName - 1);
   // Only names that are no 8.3 names themselves have an alternate name.
   if (!is_short_name(entry.name) && entry.name != "." && entry.name != "..")
     strncpy(data->cAlternateFileName, entry.short_name.c_str(),
@@ -104,7 +119,7 @@ HANDLE fail_find(DWORD error) {
 HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   if (pattern == nullptr || data == nullptr)
     return fail_find(ERROR_INVALID_PARAMETER);
-  std::string text = pattern;
+  std::string text = utf8_from_code_page(pattern);
   size_t split = text.find_last_of("\\/");
   if (split == std::string::npos && text.size() >= 2 && text[1] == ':')
     split = 1;
@@ -113,7 +128,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   if (mask.empty())
     return fail_find(ERROR_FILE_NOT_FOUND);
   named_entry place;
-  if (!mount_name(directory.c_str(), &place))
+  if (!mount_utf8(directory, &place))
     return INVALID_HANDLE_VALUE;
   entry_info self;
   DWORD error = place.medium->stat(place.location.path, &self);

@@ -14,9 +14,11 @@ struct handle_table {
   uintptr_t next = 4;
 };
 
+// Never destroyed: handles still open at exit, and the objects closing them
+// during static destruction, find it whatever was made first.
 handle_table& table() {
-  static handle_table instance;
-  return instance;
+  static handle_table* instance = new handle_table;
+  return *instance;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/host_names.h"
 
 #include "platform/ascii_text.h"
+#include "platform/code_page.h"
+#include "platform/host_calls.h"
 #include "platform/short_names.h"
 
 #include <algorithm>
@@ -11,7 +13,7 @@ namespace {
 
 bool exists(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return host_calls().lstat(path.c_str(), &st) == 0;
 }
 
 std::string join(const std::string& directory, const std::string& name) {
@@ -25,7 +27,7 @@ std::string stored_name(const std::string& directory, const std::string& name) {
   std::vector<std::string> names;
   host_directory_names(directory, &names);
   for (const std::string& candidate : names)
-    if (same_ignoring_case(candidate, name))
+    if (same_name(candidate, name))
       return candidate;
   if (name.find('~') == std::string::npos)
     return "";
@@ -39,15 +41,15 @@ std::string stored_name(const std::string& directory, const std::string& name) {
 } // namespace
 
 bool host_directory_names(const std::string& directory, std::vector<std::string>* out) {
-  DIR* dir = opendir(directory.c_str());
+  DIR* dir = host_calls().opendir(directory.c_str());
   if (dir == nullptr)
     return false;
-  while (const dirent* entry = readdir(dir)) {
+  while (const dirent* entry = host_calls().readdir(dir)) {
     std::string name = entry->d_name;
     if (name != "." && name != "..")
       out->push_back(name);
   }
-  closedir(dir);
+  host_calls().closedir(dir);
   std::sort(out->begin(), out->end());
   return true;
 }

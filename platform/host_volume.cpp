@@ -1,5 +1,6 @@
 // A host directory as a drive.
 #include "platform/ascii_text.h"
+#include "platform/host_calls.h"
 #include "platform/host_names.h"
 #include "platform/last_error.h"
 #include "platform/short_names.h"
@@ -20,14 +21,15 @@ DWORD last_errno_error() {
 class host_file : public volume_file {
 public:
   explicit host_file(int fd) : fd_(fd) {}
-  ~host_file() override { close(fd_); }
+  ~host_file() override { host_calls().close(fd_); }
   host_file(const host_file&) = delete;
   host_file& operator=(const host_file&) = delete;
 
   DWORD read_at(int64_t offset, void* buffer, uint32_t length, uint32_t* done) override {
     *done = 0;
     while (*done < length) {
-      ssize_t got = pread(fd_, static_cast<char*>(buffer) + *done, length - *done, offset + *done);
+      ssize_t got = host_calls().pread(fd_, static_cast<char*>(buffer) + *done, length - *done,
+                                       offset + *done);
       if (got == 0)
         break;
       if (got < 0 && errno != EINTR)
@@ -42,8 +44,8 @@ public:
   DWORD write_at(int64_t offset, const void* buffer, uint32_t length, uint32_t* done) override {
     *done = 0;
     while (*done < length) {
-      ssize_t put =
-          pwrite(fd_, static_cast<const char*>(buffer) + *done, length - *done, offset + *done);
+      ssize_t put = host_calls().pwrite(fd_, static_cast<const char*>(buffer) + *done,
+                                        length - *done, offset + *done);
       if (put < 0 && errno == ENOSPC && *done > 0)
         break;
       if (put < 0 && errno != EINTR)
@@ -56,17 +58,19 @@ public:
 
   DWORD size(int64_t* out) override {
     struct stat st;
-    if (fstat(fd_, &st) != 0)
+    if (host_calls().fstat(fd_, &st) != 0)
       return last_errno_error();
     *out = st.st_size;
     return ERROR_SUCCESS;
   }
 
   DWORD set_size(int64_t size) override {
-    return ftruncate(fd_, size) == 0 ? ERROR_SUCCESS : last_errno_error();
+    return host_calls().ftruncate(fd_, size) == 0 ? ERROR_SUCCESS : last_errno_error();
   }
 
-  DWORD flush() override { return fsync(fd_) == 0 ? ERROR_SUCCESS : last_errno_error(); }
+  DWORD flush() override {
+    return host_calls().fsync(fd_) == 0 ? ERROR_SUCCESS : last_errno_error();
+  }
 
 private:
   int fd_;
@@ -83,7 +87,8 @@ std::string parent_of(const std::string& host_path) {
 
 // Follows symbolic links; a dangling one is seen as itself.
 bool stat_entry(const std::string& host_path, struct stat* st) {
-  return stat(host_path.c_str(), st) == 0 || lstat(host_path.c_str(), st) == 0;
+  return host_calls().stat(host_path.c_str(), st) == 0 ||
+         host_calls().lstat(host_path.c_str(), st) == 0;
 }
 
 bool no_write_permission(const struct stat& st) {
@@ -130,7 +135,7 @@ public:
       return ERROR_WRITE_PROTECT;
     if (exists && changes && no_write_permission(st))
       return ERROR_ACCESS_DENIED;
-    int fd = ::open(host.c_str(), flags | (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0666);
+    int fd = host_calls().open(host.c_str(), flags | (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0666);
     if (fd < 0)
       return errno == EEXIST ? ERROR_FILE_EXISTS : last_errno_error();
     out->reset(new host_file(fd));
@@ -149,7 +154,7 @@ public:
       return ERROR_WRITE_PROTECT;
     if (no_write_permission(st))
       return ERROR_ACCESS_DENIED;
-    return unlink(host.c_str()) == 0 ? ERROR_SUCCESS : last_errno_error();
+    return host_calls().unlink(host.c_str()) == 0 ? ERROR_SUCCESS : last_errno_error();
   }
 
   DWORD rename(const std::string& from, const std::string& to) override {
@@ -170,7 +175,8 @@ public:
     if (read_only_)
       return ERROR_WRITE_PROTECT;
     std::string target = parent_of(found) + "/" + last_component_of(to);
-    return ::rename(source.c_str(), target.c_str()) == 0 ? ERROR_SUCCESS : last_errno_error();
+    return host_calls().rename(source.c_str(), target.c_str()) == 0 ? ERROR_SUCCESS
+                                                                    : last_errno_error();
   }
 
   DWORD make_dir(const std::string& path) override {
@@ -182,7 +188,7 @@ public:
       return ERROR_PATH_NOT_FOUND;
     if (read_only_)
       return ERROR_WRITE_PROTECT;
-    return mkdir(host.c_str(), 0777) == 0 ? ERROR_SUCCESS : last_errno_error();
+    return host_calls().mkdir(host.c_str(), 0777) == 0 ? ERROR_SUCCESS : last_errno_error();
   }
 
   DWORD remove_dir(const std::string& path) override {
@@ -194,7 +200,7 @@ public:
       return error;
     if (read_only_)
       return ERROR_WRITE_PROTECT;
-    if (rmdir(host.c_str()) == 0)
+    if (host_calls().rmdir(host.c_str()) == 0)
       return ERROR_SUCCESS;
     return errno == EEXIST ? ERROR_DIR_NOT_EMPTY : last_errno_error();
   }

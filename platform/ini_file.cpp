@@ -2,7 +2,7 @@
 
 #include "platform/ascii_text.h"
 
-#include <sstream>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -46,11 +46,14 @@ bool read_key_line(const std::string& text, ini_line* line, std::string* message
 } // namespace
 
 bool read_ini(const std::string& text, std::vector<ini_line>* out, ini_syntax_error* error) {
-  std::istringstream lines(text);
-  std::string raw;
+  // Split by hand: a string stream would set up the C++ locales, a
+  // megabyte of memory for a few lines of text.
   std::string section;
   int number = 0;
-  while (std::getline(lines, raw)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string raw = text.substr(start, end - start);
+    start = end + 1;
     ++number;
     std::string content = trimmed(without_comment(raw));
     if (content.empty())

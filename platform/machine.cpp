@@ -2,6 +2,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/default_machine.h"
+#include "platform/host_calls.h"
 #include "platform/host_floppies.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
@@ -21,7 +22,7 @@ namespace {
 
 std::string working_directory() {
   char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? buffer : "/";
+  return host_calls().getcwd(buffer, sizeof buffer) ? buffer : "/";
 }
 
 std::string absolute(const std::string& path) {
@@ -41,15 +42,15 @@ std::string home_directory() {
 }
 
 bool read_text(const std::string& path, std::string* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0)
     return false;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+  while ((got = host_calls().read(fd, buffer, sizeof buffer)) > 0)
     out->append(buffer, static_cast<size_t>(got));
   int saved = errno;
-  close(fd);
+  host_calls().close(fd);
   errno = saved;
   return got == 0;
 }
@@ -68,7 +69,7 @@ drive_location initial_directory(const machine& m) {
 
 bool is_directory(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return host_calls().stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::unique_ptr<machine>& current_machine() {
@@ -90,7 +91,8 @@ bool machine::load(const std::string& prefix, machine* out, machine_error* error
   m.prefix_ = absolute(prefix);
   std::string ini = m.prefix_ + "/machine.ini";
   struct stat st;
-  if (stat(ini.c_str(), &st) != 0 && errno == ENOENT && !create_default_machine(m.prefix_, error))
+  if (host_calls().stat(ini.c_str(), &st) != 0 && errno == ENOENT &&
+      !create_default_machine(m.prefix_, error))
     return false;
   std::string text;
   if (!read_text(ini, &text)) {

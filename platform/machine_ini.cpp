@@ -1,5 +1,6 @@
 // machine.ini: [system] settings and the [drives] table.
 #include "platform/ascii_text.h"
+#include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/machine.h"
 
@@ -51,11 +52,11 @@ bool system_setting(const ini_line& line, machine_config* config, ini_problem* p
   if (key == "desktop")
     return drive_path_value(line, &config->desktop_dir, problem);
   if (key == "codepage") {
-    if (same_ignoring_case(line.value, "utf-8")) {
-      config->codepage = "utf-8";
+    if (is_code_page_name(line.value)) {
+      config->codepage = line.value;
       return true;
     }
-    *problem = {line.number, "code page '" + line.value + "' is not supported (only utf-8 is)"};
+    *problem = {line.number, "code page '" + line.value + "' has no ICU converter"};
     return false;
   }
   *problem = {line.number, "unknown key '" + line.key + "' in [system]"};

@@ -1,5 +1,6 @@
 // The calls that act on files and directories by name.
 #include "platform/call_support.h"
+#include "platform/entry_moves.h"
 #include "platform/last_error.h"
 #include "platform/share_table.h"
 #include "platform/win32_files.h"
@@ -70,11 +71,7 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
   return error == ERROR_SUCCESS ? TRUE : fail(error);
 }
 
-BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR new_name) {
-  named_entry from;
-  named_entry to;
-  if (!mount_name(existing, &from) || !mount_name(new_name, &to))
-    return FALSE;
+BOOL platform::move_entry(const named_entry& from, const named_entry& to, bool across_drives) {
   entry_info info;
   DWORD error = from.location.path.empty() ? ERROR_ACCESS_DENIED
                                            : from.medium->stat(from.location.path, &info);
@@ -82,13 +79,25 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR new_name) {
     error = share_conflict(info.identity, access_delete, share_all);
   if (error != ERROR_SUCCESS)
     return fail(error);
-  if (from.location.letter == to.location.letter)
+  bool directory = (info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  bool same_drive = from.location.letter == to.location.letter;
+  if (same_drive)
     error = from.medium->rename(from.location.path, to.location.path);
-  else if (info.attributes & FILE_ATTRIBUTE_DIRECTORY)
-    error = ERROR_NOT_SAME_DEVICE;
-  else
+  // One drive may span host file systems; Windows moves a file between volumes by copying.
+  if ((same_drive && error == ERROR_NOT_SAME_DEVICE && !directory) ||
+      (!same_drive && across_drives && !directory))
     error = copy_then_remove(from, to);
+  else if (!same_drive)
+    error = ERROR_NOT_SAME_DEVICE;
   return error == ERROR_SUCCESS ? TRUE : fail(error);
+}
+
+BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR new_name) {
+  named_entry from;
+  named_entry to;
+  if (!mount_name(existing, &from) || !mount_name(new_name, &to))
+    return FALSE;
+  return move_entry(from, to, true);
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
@@ -96,9 +105,11 @@ BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
   if (!mount_name(name, &target))
     return FALSE;
   entry_info info;
-  DWORD error = target.medium->stat(target.location.path, &info) == ERROR_SUCCESS
-                    ? ERROR_ALREADY_EXISTS
-                    : target.medium->make_dir(target.location.path);
+  DWORD error = target.medium->stat(target.location.path, &info);
+  if (error == ERROR_SUCCESS)
+    error = ERROR_ALREADY_EXISTS;
+  else if (error == ERROR_FILE_NOT_FOUND)
+    error = target.medium->make_dir(target.location.path);
   return error == ERROR_SUCCESS ? TRUE : fail(error);
 }
 

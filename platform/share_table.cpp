@@ -1,5 +1,6 @@
 #include "platform/share_table.h"
 
+#include "platform/host_calls.h"
 #include "platform/host_names.h"
 #include "platform/module_file.h"
 #include "platform/win32_errors.h"
@@ -29,14 +30,16 @@ struct share_table {
   // only, for as long as the process runs.
   share_table() {
     struct stat st;
-    if (stat(module_host_path().c_str(), &st) == 0)
+    if (host_calls().stat(module_host_path().c_str(), &st) == 0)
       identities[host_identity(st)].claims[next_id++] = {access_read, FILE_SHARE_READ};
   }
 };
 
+// Never destroyed, like the handle table, so that a handle closed at any
+// point of the process's end still finds its claims.
 share_table& table() {
-  static share_table instance;
-  return instance;
+  static share_table* instance = new share_table;
+  return *instance;
 }
 
 // A handle without data access neither conflicts nor is conflicted with.

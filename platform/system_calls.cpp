@@ -2,11 +2,13 @@
 // and the Windows directory.
 #include "platform/ascii_text.h"
 #include "platform/call_support.h"
+#include "platform/code_page.h"
 #include "platform/last_error.h"
 #include "platform/machine.h"
 #include "platform/module_file.h"
 #include "platform/win32_system.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace platform;
@@ -19,6 +21,19 @@ char letter_of_root(const std::string& root) {
   bool has_letter = letter >= 'A' && letter <= 'Z' && root.size() >= 2 && root[1] == ':';
   bool root_only = root.size() == 2 || (root.size() == 3 && (root[2] == '\\' || root[2] == '/'));
   return has_letter && root_only ? letter : 0;
+}
+
+// Said once: without a drive path for its own file the program cannot find
+// its payload, and nothing else would tell the user why it ended.
+void report_module_outside_drives(const machine& m) {
+  static bool reported = false;
+  if (reported)
+    return;
+  reported = true;
+  fprintf(stderr,
+          "volmobld: the program file %s lies on no drive of the machine: add a drive that "
+          "holds it to [drives] in %s/machine.ini, for instance \"Z = fixed:/\"\n",
+          module_host_path().c_str(), m.prefix().c_str());
 }
 
 } // namespace
@@ -59,8 +74,11 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   if (module != nullptr)
     return fail(ERROR_INVALID_HANDLE);
   std::string path;
-  if (!drive_path_of_host(machine::current(), module_host_path(), &path))
+  if (!drive_path_of_host(machine::current(), module_host_path(), &path)) {
+    report_module_outside_drives(machine::current());
     return fail(ERROR_FILE_NOT_FOUND);
+  }
+  path = code_page_from_utf8(path);
   if (size == 0)
     return fail(ERROR_INSUFFICIENT_BUFFER);
   if (path.size() >= size) {
@@ -74,5 +92,16 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
 }
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
-  return copy_out(machine::current().config().windows_dir, buffer, size);
+  return copy_out_utf8(machine::current().config().windows_dir, buffer, size);
+}
+
+DWORD WINAPI GetLogicalDriveStringsA(DWORD size, LPSTR buffer) {
+  std::string list;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (machine::current().drive_at(letter).kind != drive_kind::none)
+      list += std::string(1, letter) + ":\\" + '\0';
+  if (buffer == nullptr || list.size() >= size)
+    return static_cast<DWORD>(list.size() + 1);
+  memcpy(buffer, list.c_str(), list.size() + 1);
+  return static_cast<DWORD>(list.size());
 }

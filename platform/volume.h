@@ -7,6 +7,7 @@
 #include "platform/win32_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct entry_info {
 
 enum class open_disposition { open_existing, create_new, create_always, open_always, truncate_existing };
 
+// Whether an open may go ahead, given the entry already there (null when
+// there is none): ERROR_SUCCESS, or the error to refuse it with.
+using open_admission = std::function<DWORD(const entry_info* existing)>;
+
 // Paths handed to a volume are relative to its root: components separated by
 // '\', no "." or "..", matched without regard to letter case; "" is the root.
 class volume {
@@ -45,6 +50,11 @@ public:
   virtual DWORD stat(const std::string& path, entry_info* out) = 0;
   virtual DWORD open(const std::string& path, bool write, open_disposition disposition,
                      std::unique_ptr<volume_file>* out) = 0;
+  // open with admit asked first, before anything changes, in one look at
+  // the volume; identity names the file opened, "" when the volume cannot tell.
+  virtual DWORD open_admitted(const std::string& path, bool write, open_disposition disposition,
+                              const open_admission& admit, std::unique_ptr<volume_file>* out,
+                              std::string* identity);
   virtual DWORD remove(const std::string& path) = 0;
   virtual DWORD rename(const std::string& from, const std::string& to) = 0;
   virtual DWORD make_dir(const std::string& path) = 0;

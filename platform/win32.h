@@ -2,11 +2,15 @@
 #ifndef PLATFORM_WIN32_H
 #define PLATFORM_WIN32_H
 
-#include "platform/win32_types.h"
 #include "platform/win32_devices.h"
 #include "platform/win32_errors.h"
 #include "platform/win32_files.h"
+#include "platform/win32_restart.h"
+#include "platform/win32_registry.h"
+#include "platform/win32_shell.h"
 #include "platform/win32_system.h"
+#include "platform/win32_types.h"
+#include "platform/win32_wide.h"
 #include "platform/win32_windows.h"
 
 #endif

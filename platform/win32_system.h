@@ -18,5 +18,9 @@ UINT WINAPI GetDriveTypeA(LPCSTR root);
 DWORD WINAPI GetLogicalDrives(void);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
+// "A:\", "C:\", ... each ended by a zero, the list by one more.
+DWORD WINAPI GetLogicalDriveStringsA(DWORD size, LPSTR buffer);
+// %NAME% replaced by the host environment's NAME; unknown names stay.
+DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR buffer, DWORD size);
 
 #endif

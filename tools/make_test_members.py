@@ -13,8 +13,8 @@ import sys
 def main():
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
-    for spec in sys.argv[2:]:
-        name, what = spec.split("=", 1)
+    for request in sys.argv[2:]:
+        name, what = request.split("=", 1)
         target = os.path.join(directory, name)
         if what.startswith("@"):
             shutil.copyfile(what[1:], target)

@@ -134,7 +134,18 @@ void FXMessageBox::layout() {
   adjusting = true;
   const FXint centreX = getX() + width / 2;
   const FXint centreY = getY() + height / 2;
-  resize(MAX_WIDTH, height);
+  // The first layout at the limit squeezes the picture a little while the
+  // text is still one long line, so the text wraps for a few pixels more than
+  // it keeps; laid out that much narrower, it comes within the limit.
+  FXint target = MAX_WIDTH;
+  for (FXint round = 0; round < 4; ++round) {
+    resize(target, height);
+    FXDialogBox::layout();
+    const FXint over = getDefaultWidth() - MAX_WIDTH;
+    if (over <= 0)
+      break;
+    target -= over;
+  }
   const FXint w = getDefaultWidth();
   const FXint h = getDefaultHeight();
   position(centreX - w / 2, centreY - h / 2, w, h);

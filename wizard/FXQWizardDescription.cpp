@@ -17,10 +17,14 @@ FXWindow* FXQWizardDescription::createControl(FXComposite* parent, FXObject* tar
                                               FXSelector sel) {
   FXGroupBox* box = new FXGroupBox(parent, fxqCatalogueText(TEXT_DESCRIPTION), controlOptions, 0, 0,
                                    0, 0, 4, 0, 0, 0, 4, 4);
-  FXText* shown = new FXQDescriptionText(box, target, sel,
-                                         TEXT_READONLY | TEXT_WORDWRAP | HSCROLLING_OFF |
-                                             LAYOUT_FILL_X | LAYOUT_FILL_Y);
+  FXQDescriptionText* shown = new FXQDescriptionText(
+      box, target, sel,
+      TEXT_READONLY | TEXT_WORDWRAP | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);
   shown->setBackColor(parent->getApp()->getBaseColor());
+  for (FXQWizardItem* group = choices; group; group = group->getNext())
+    for (FXQWizardControl* control = group->getFirst(); control; control = control->getNext())
+      if (!control->getText().empty())
+        shown->addSizingText(control->getText());
   widget = shown;
   return widget;
 }

@@ -3,6 +3,7 @@
 #include "wizard/FXKorvaneApp.h"
 #include "wizard/FXQApplication.h"
 #include "wizard/FXQCatalogue.h"
+#include "wizard/FXQMetaClass.h"
 #include "wizard/FXQWizardChoosePage.h"
 #include "wizard/FXQWizardItem.h"
 #include "wizard/FXQWizardPage.h"
@@ -36,6 +37,14 @@ const FXuint BUTTON_STYLE = FRAME_RAISED | FRAME_THICK;
 
 void addSpacer(FXComposite* bar) {
   new FXFrame(bar, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 10, 10, 2, 2, 2, 2);
+}
+
+// Parents lay out only children that have their X window; a page measured
+// before it is created is laid out here, parents first.
+void layoutTree(FXWindow* window) {
+  window->layout();
+  for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+    layoutTree(child);
 }
 
 void deleteItems(FXQWizardItem* group) {
@@ -136,16 +145,23 @@ void FXQWizardDialog::buildHeaderFrame() {
 }
 
 // Every button gets the width of the widest caption any of them can show.
+// Measured with a real button's font and frame, not with a probe button: a
+// caption given to a button takes the shell's accelerator of its hot key and
+// removes it again, so a probe would leave Back, Next and Cancel without
+// their hot keys.
 FXint FXQWizardDialog::measureButtonWidth() {
   static const FXint captions[] = {TEXT_CANCEL, TEXT_NEXT, TEXT_BACK, TEXT_CONTINUE, TEXT_FINISH};
-  FXButton* probe =
-      new FXButton(this, FXString::null, nullptr, nullptr, 0, BUTTON_STYLE, 0, 0, 0, 0, 2, 2, 2, 2);
   FXint width = MIN_BUTTON_WIDTH;
+  FXButton* like = nullptr;
+  for (FXButton* button : {nextButton, backButton, cancelButton, helpButton})
+    like = like ? like : button;
+  if (!like)
+    return width;
+  const FXint frame = like->getPadLeft() + like->getPadRight() + 2 * like->getBorderWidth();
   for (FXint caption : captions) {
-    probe->setText(fxqCatalogueText(caption));
-    width = FXMAX(width, probe->getDefaultWidth() + BUTTON_MARGIN);
+    const FXString shown = stripHotKey(fxqCatalogueText(caption));
+    width = FXMAX(width, like->getFont()->getTextWidth(shown) + frame + BUTTON_MARGIN);
   }
-  delete probe;
   return width;
 }
 
@@ -159,7 +175,54 @@ void FXQWizardDialog::create() {
     button->setWidth(width);
   }
   setBackColor(getApp()->getBaseColor());
+  fitTallestPage();
   recalc();
+}
+
+// Every choose page is built once, laid out at the window's width and
+// released again, so that the window takes the height of its tallest page in
+// either layout: no page shown later finds its text clipped. Pages of other
+// classes may do work when they are made; they are measured when shown.
+void FXQWizardDialog::fitTallestPage() {
+  FXint tallest = getDefaultHeight();
+  for (FXQWizardPageNode* node = pages; node; node = node->next) {
+    if (node->info.kind != WIZPAGE_CHOOSE || node->page || !buildPage(node))
+      continue;
+    node->page->handle(this, FXSEL(SEL_COMMAND, ID_PAGE_ENTER), nullptr);
+    showMeasuredHeader(node);
+    tallest = FXMAX(tallest, settledHeight());
+    node->page->handle(this, FXSEL(SEL_COMMAND, ID_PAGE_LEAVE), nullptr);
+    releasePage(node);
+  }
+  titleLabel->setWrapText(FXString::null);
+  subtitleLabel->setWrapText(FXString::null);
+  resize(width, tallest);
+}
+
+void FXQWizardDialog::showMeasuredHeader(FXQWizardPageNode* node) {
+  FXString title = fxqWideText(node->info.title);
+  FXString subtitle = fxqWideText(node->info.subtitle);
+  if (node->info.title == WIZPAGE_ASK_PAGE)
+    node->page->handle(this, FXSEL(SEL_COMMAND, ID_PAGE_TITLE), &title);
+  if (node->info.subtitle == WIZPAGE_ASK_PAGE)
+    node->page->handle(this, FXSEL(SEL_COMMAND, ID_PAGE_SUBTITLE), &subtitle);
+  const bool header = !(node->info.flags & WIZPAGE_PICTURE);
+  titleLabel->setWrapText(header ? title : FXString::null);
+  subtitleLabel->setWrapText(header ? subtitle : FXString::null);
+}
+
+// Labels that wrap learn their width from a layout and then ask for another
+// height; a few rounds settle them.
+FXint FXQWizardDialog::settledHeight() {
+  const FXint rounds = 4;
+  FXint measured = -1;
+  for (FXint round = 0; round < rounds && measured != getDefaultHeight(); ++round) {
+    measured = getDefaultHeight();
+    resize(width, measured);
+    FXDialogBox::layout();
+    layoutTree(switcher);
+  }
+  return getDefaultHeight();
 }
 
 // The window takes its height from its contents, and the pages come after
@@ -202,16 +265,19 @@ FXObject* FXQWizardDialog::currentPageObject() const {
 }
 
 // The new page is made before the current one is left, so that a page that
-// cannot be made leaves the current page in place.
+// cannot be made leaves the current page in place. -1 leaves the page on
+// screen, also the last page of a finished wizard, and the current number
+// becomes -1: a number kept for a page that is gone would make the next map
+// press Next from a page the user never saw.
 bool FXQWizardDialog::showPage(FXint number) {
-  if (number == current)
-    return true;
-  FXQWizardPageNode* leaving = current >= 0 ? findPage(current) : nullptr;
+  FXQWizardPageNode* leaving = shownPage();
   if (number == -1) {
     leavePage(leaving);
     current = -1;
     return true;
   }
+  if (number == current)
+    return true;
   FXQWizardPageNode* node = findPage(number);
   if (!node)
     return false;
@@ -242,21 +308,33 @@ bool FXQWizardDialog::buildPage(FXQWizardPageNode* node) {
   return true;
 }
 
+FXQWizardPageNode* FXQWizardDialog::shownPage() const {
+  FXObject* page = currentPageObject();
+  for (FXQWizardPageNode* node = pages; page && node; node = node->next) {
+    if (node->page == page)
+      return node;
+  }
+  return nullptr;
+}
+
 void FXQWizardDialog::leavePage(FXQWizardPageNode* node) {
   if (!node || !node->page)
     return;
-  leavingPage(current);
+  leavingPage(node->number);
   node->page->handle(this, FXSEL(SEL_COMMAND, ID_PAGE_LEAVE), nullptr);
-  if (node->info.flags & WIZPAGE_KEEP) {
+  setTarget(nullptr);
+  if (node->info.flags & WIZPAGE_KEEP)
     node->container->hide();
-    return;
-  }
+  else
+    releasePage(node);
+}
+
+void FXQWizardDialog::releasePage(FXQWizardPageNode* node) {
   node->page->handle(this, FXSEL(SEL_COMMAND, ID_PAGE_RELEASE), nullptr);
   delete node->container;
   delete node->page;
   node->container = nullptr;
   node->page = nullptr;
-  setTarget(nullptr);
 }
 
 void FXQWizardDialog::enterPage(FXQWizardPageNode* node, FXint number) {
@@ -276,10 +354,8 @@ void FXQWizardDialog::enterPage(FXQWizardPageNode* node, FXint number) {
 FXQWizardPage* FXQWizardDialog::createPage(FXQWizardPageNode* node) {
   const FXMetaClass* pageClass =
       node->info.kind == WIZPAGE_CHOOSE ? FXMETACLASS(FXQWizardChoosePage) : node->info.pageClass;
-  // FOX cannot tell whether a class has a manufacture function; the abstract
-  // page base is the one page class known to have none.
-  if (!pageClass || pageClass == FXMETACLASS(FXQWizardPage) ||
-      !pageClass->isSubClassOf(FXMETACLASS(FXQWizardPage)))
+  if (!pageClass || !pageClass->isSubClassOf(FXMETACLASS(FXQWizardPage)) ||
+      !fxqCanManufacture(pageClass))
     return nullptr;
   FXQWizardPage* page = static_cast<FXQWizardPage*>(pageClass->makeInstance());
   if (!page)
@@ -366,26 +442,29 @@ FXQWizardHistoryEntry* FXQWizardDialog::findHistory(FXint number) const {
 }
 
 // Only the first map starts the wizard: a window manager unmaps a minimised
-// window and maps it again when it is restored, which must not press Next.
+// window and maps it again when it is restored, which must not press Next;
+// nor must a map after the wizard finished, its last page still on screen.
 long FXQWizardDialog::onMap(FXObject* sender, FXSelector sel, void* ptr) {
-  if (current == -1)
+  if (current == -1 && !currentPageObject())
     onCmdNext(sender, sel, ptr);
   return FXDialogBox::handle(sender, sel, ptr);
 }
 
 long FXQWizardDialog::onClose(FXObject*, FXSelector, void*) {
-  return closeProcedure();
+  requestClose();
+  return 1;
 }
 
 // A page vetoes closing by handling SEL_CLOSE; canClose can refuse as well.
-long FXQWizardDialog::closeProcedure() {
+// True when the application was asked to quit.
+bool FXQWizardDialog::requestClose() {
   FXObject* page = currentPageObject();
   if (page && page->handle(this, FXSEL(SEL_CLOSE, getSelector()), nullptr))
-    return 1;
+    return false;
   if (!canClose())
-    return 1;
+    return false;
   getApp()->handle(this, FXSEL(SEL_COMMAND, FXApp::ID_QUIT), nullptr);
-  return 1;
+  return true;
 }
 
 long FXQWizardDialog::onCmdHelp(FXObject*, FXSelector, void*) {
@@ -418,9 +497,13 @@ long FXQWizardDialog::onCmdNext(FXObject*, FXSelector, void*) {
       popHistory();
     return 1;
   }
+  // A refused finish leaves the wizard exactly on the page it was on.
+  const FXint last = current;
   current = -1;
   onFinish();
-  return closeProcedure();
+  if (!requestClose())
+    current = last;
+  return 1;
 }
 
 long FXQWizardDialog::onCmdBack(FXObject*, FXSelector, void*) {
@@ -447,7 +530,8 @@ long FXQWizardDialog::onCmdCancel(FXObject*, FXSelector, void*) {
   FXObject* page = currentPageObject();
   if (page && !page->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr))
     return 1;
-  return closeProcedure();
+  requestClose();
+  return 1;
 }
 
 long FXQWizardDialog::onCmdPageTitle(FXObject* sender, FXSelector sel, void* ptr) {

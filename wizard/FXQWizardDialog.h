@@ -66,12 +66,17 @@ private:
   FX::FXObject* currentPageObject() const;
   bool buildPage(FXQWizardPageNode* node);
   void leavePage(FXQWizardPageNode* node);
+  void releasePage(FXQWizardPageNode* node);
+  FXQWizardPageNode* shownPage() const;
+  void fitTallestPage();
+  void showMeasuredHeader(FXQWizardPageNode* node);
+  FX::FXint settledHeight();
   void enterPage(FXQWizardPageNode* node, FX::FXint number);
   void showHeaderText(const char16_t* text, FX::FXSelector query, FXQWrapLabel* label);
   bool pushHistory(FX::FXint number);
   void popHistory();
   FXQWizardHistoryEntry* findHistory(FX::FXint number) const;
-  long closeProcedure();
+  bool requestClose();
 
 public:
   long onMap(FX::FXObject*, FX::FXSelector, void*);
@@ -110,6 +115,7 @@ public:
                   FX::FXIcon* headerIcon, FX::FXIcon* logoIcon, FX::FXuint opts, FX::FXint x,
                   FX::FXint y, FX::FXint w, FX::FXint h, FX::FXint hs, FX::FXint vs);
 
+  // Creates the windows and takes the height of the tallest choose page.
   void create() override;
   void destroy() override;
   // Grows the window when its page needs more height than it has.
@@ -121,8 +127,9 @@ public:
   // The node of the page with that number, or null.
   FXQWizardPageNode* findPage(FX::FXint number);
 
-  // Leaves the current page and shows page number; -1 only leaves. False
-  // when that page cannot be shown; the current page then stays.
+  // Leaves the page on screen and shows page number; -1 only leaves, and
+  // the current number becomes -1. False when that page cannot be shown;
+  // the current page then stays.
   bool showPage(FX::FXint number);
 
   FX::FXint getCurrentPage() const { return current; }

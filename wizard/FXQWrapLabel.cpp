@@ -4,6 +4,27 @@ using namespace FX;
 
 namespace {
 
+// Bytes of the first character at pos of UTF-8 text.
+FXint characterEnd(const FXString& text, FXint pos) {
+  FXint end = pos + 1;
+  while (end < text.length() && (static_cast<FXuchar>(text[end]) & 0xC0) == 0x80)
+    ++end;
+  return end;
+}
+
+// The longest start of word that fits room; at least one character, so
+// that breaking always makes progress.
+FXint fittingStart(const FXString& word, FXFont* font, FXint room) {
+  FXint fits = characterEnd(word, 0);
+  for (FXint end = fits; end < word.length(); end = characterEnd(word, end)) {
+    const FXint next = characterEnd(word, end);
+    if (font->getTextWidth(word.text(), static_cast<FXuint>(next)) > room)
+      break;
+    fits = next;
+  }
+  return fits;
+}
+
 FXString wrapLine(const FXString& line, FXFont* font, FXint room) {
   FXString result;
   FXString current;
@@ -19,6 +40,15 @@ FXString wrapLine(const FXString& line, FXFont* font, FXint room) {
       current = word;
     } else {
       current = candidate;
+    }
+    // A token without spaces wider than a line (a file path) is broken
+    // between characters, so that it cannot widen the label.
+    while (room > 0 && font->getTextWidth(current) > room) {
+      const FXint cut = fittingStart(current, font, room);
+      if (cut >= current.length())
+        break;
+      result += current.left(cut) + "\n";
+      current = current.mid(cut, current.length() - cut);
     }
     first = false;
     pos = end + 1;

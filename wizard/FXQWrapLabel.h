@@ -46,7 +46,7 @@ public:
 };
 
 // Lines of text broken at spaces so that each fits room pixels in font; a word
-// wider than room stands on a line of its own. Line feeds are kept.
+// wider than room is broken between its characters. Line feeds are kept.
 FX::FXString fxqWrapText(const FX::FXString& text, FX::FXFont* font, FX::FXint room);
 
 #endif

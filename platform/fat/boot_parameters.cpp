@@ -11,6 +11,9 @@ uint32_t le32(const uint8_t* p) {
   return le16(p) | (le16(p + 2) << 16);
 }
 
+// Sectors a FAT may have beyond twice what its clusters need.
+constexpr uint32_t fat_slack_sectors = 8;
+
 bool power_of_two(uint32_t n) {
   return n != 0 && (n & (n - 1)) == 0;
 }
@@ -34,9 +37,10 @@ bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
   if (!power_of_two(p.sectors_per_cluster) || p.sectors_per_cluster > 128)
     return false;
   // A zero FAT size or root directory is the FAT32 layout.
-  if (p.reserved_sectors == 0 || p.fat_count == 0 || p.root_entries == 0 || p.sectors_per_fat == 0)
+  if (p.reserved_sectors == 0 || p.root_entries == 0 || p.sectors_per_fat == 0)
     return false;
-
+  if (p.fat_count != 1 && p.fat_count != 2)
+    return false;
   uint32_t root_sectors = (p.root_entries * 32 + p.bytes_per_sector - 1) / p.bytes_per_sector;
   uint64_t meta_sectors =
       uint64_t(p.reserved_sectors) + uint64_t(p.fat_count) * p.sectors_per_fat + root_sectors;
@@ -47,9 +51,14 @@ bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
     return false;
   p.type = p.cluster_count < 4085 ? fat_type::fat12 : fat_type::fat16;
 
-  // Every cluster needs its entry inside the FAT.
+  // Every cluster needs its entry inside the FAT; a FAT far larger than its
+  // clusters need is no layout a formatter makes.
   uint64_t entry_bits = p.type == fat_type::fat12 ? 12 : 16;
-  if ((uint64_t(p.cluster_count) + 2) * entry_bits > uint64_t(p.fat_bytes()) * 8)
+  uint64_t needed_bytes = ((uint64_t(p.cluster_count) + 2) * entry_bits + 7) / 8;
+  p.used_fat_sectors =
+      static_cast<uint32_t>((needed_bytes + p.bytes_per_sector - 1) / p.bytes_per_sector);
+  if (p.sectors_per_fat < p.used_fat_sectors ||
+      p.sectors_per_fat > 2 * p.used_fat_sectors + fat_slack_sectors)
     return false;
 
   p.root_offset = p.fat_offset(p.fat_count);
@@ -58,6 +67,10 @@ bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
   p.cluster_bytes = p.sectors_per_cluster * p.bytes_per_sector;
   *out = p;
   return true;
+}
+
+bool fits_disk(const boot_parameters& parameters, uint64_t disk_bytes) {
+  return uint64_t(parameters.total_sectors) * parameters.bytes_per_sector <= disk_bytes;
 }
 
 } // namespace platform::fat

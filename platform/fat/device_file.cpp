@@ -1,5 +1,6 @@
 #include "platform/fat/device_file.h"
 
+#include "platform/fat/disk_call.h"
 #include "platform/fat/floppy_disk.h"
 #include "platform/win32_errors.h"
 
@@ -40,8 +41,11 @@ DWORD device_file::write_at(int64_t offset, const void* buffer, uint32_t length,
     return ERROR_ACCESS_DENIED;
   std::unique_ptr<floppy_disk> disk;
   DWORD error = open_for_transfer(disk_path_, true, offset, length, &disk);
-  if (error == ERROR_SUCCESS)
+  if (error == ERROR_SUCCESS) {
+    // The file system's view of the disk no longer holds.
+    forget_disk(disk_path_);
     error = disk->write(static_cast<uint64_t>(offset), buffer, length);
+  }
   if (error == ERROR_SUCCESS)
     *done = length;
   return error;

@@ -5,12 +5,17 @@
 #include "platform/fat/floppy_disk.h"
 #include "platform/win32_errors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::fat {
 namespace {
 
 constexpr uint8_t long_name_last_part = 0x40;
+// What a FAT12/FAT16 directory can hold.
+constexpr size_t most_slots = 65536;
+// An entry with the longest long name.
+constexpr size_t most_written_slots = 21;
 
 // Collects the parts of a long name, which precede its 8.3 entry in
 // reverse order, and accepts them only when they are complete and belong
@@ -18,16 +23,22 @@ constexpr uint8_t long_name_last_part = 0x40;
 class long_name_reader {
 public:
   void reset() { remaining_ = -1; }
+  bool pending() const { return remaining_ != -1; }
 
+  // Part buffers are kept from name to name: no allocation per entry.
   void add(const directory_entry& part, size_t slot) {
-    int sequence = part.bytes[0] & 0x1F;
+    size_t sequence = part.bytes[0] & 0x1F;
     if (part.bytes[0] & long_name_last_part) {
-      parts_.assign(sequence, std::u16string());
+      if (parts_.size() < sequence)
+        parts_.resize(sequence);
+      for (size_t i = 0; i < sequence; ++i)
+        parts_[i].clear();
+      count_ = sequence;
       first_slot_ = slot;
       checksum_ = part.bytes[13];
-      remaining_ = sequence;
+      remaining_ = static_cast<int>(sequence);
     }
-    if (sequence == 0 || sequence != remaining_ || part.bytes[13] != checksum_) {
+    if (sequence == 0 || static_cast<int>(sequence) != remaining_ || part.bytes[13] != checksum_) {
       reset();
       return;
     }
@@ -37,20 +48,29 @@ public:
 
   // The long name of entry, if one was read for it.
   bool take(const directory_entry& entry, std::string* name, size_t* first_slot) {
-    bool complete = remaining_ == 0 && !parts_.empty() && entry.name_checksum() == checksum_;
+    bool complete = remaining_ == 0 && count_ > 0 && entry.name_checksum() == checksum_;
     reset();
     if (!complete)
       return false;
-    std::u16string whole;
-    for (const std::u16string& part : parts_)
-      whole += part;
-    *name = utf8_from_utf16(whole);
+    whole_.clear();
+    for (size_t i = 0; i < count_; ++i) {
+      if (i + 1 < count_ && parts_[i].size() != 13)
+        return false; // only the last part may end early
+      whole_ += parts_[i];
+    }
+    // A name Windows could not have written is ignored: the 8.3 name stands.
+    if (!valid_long_name(whole_))
+      return false;
+    name->clear();
+    append_utf8(whole_, name);
     *first_slot = first_slot_;
     return true;
   }
 
 private:
   std::vector<std::u16string> parts_;
+  size_t count_ = 0;
+  std::u16string whole_;
   int remaining_ = -1;
   uint8_t checksum_ = 0;
   size_t first_slot_ = 0;
@@ -66,28 +86,23 @@ DWORD directory::load(file_system& fs, uint32_t cluster) {
   fs_ = &fs;
   cluster_ = cluster;
   const boot_parameters& p = fs.parameters();
-  std::vector<uint8_t> bytes;
+  floppy_disk& disk = fs.disk();
   if (cluster == 0) {
     clusters_.clear();
-    bytes.resize(p.root_bytes);
-    DWORD error = fs.disk().read(p.root_offset, bytes.data(), bytes.size());
-    if (error != ERROR_SUCCESS)
-      return error;
-  } else {
-    if (!fs.fat().chain(cluster, &clusters_))
-      return ERROR_FILE_CORRUPT;
-    bytes.resize(clusters_.size() * p.cluster_bytes);
-    DWORD error = fs.for_each_run(clusters_, 0, bytes.size(),
-                                  [&](uint64_t at, uint64_t done, uint64_t length) {
-                                    return fs.disk().read(at, bytes.data() + done, length);
-                                  });
-    if (error != ERROR_SUCCESS)
-      return error;
+    slots_.resize(p.root_bytes / 32);
+    return disk.read_metadata(p.root_offset, slots_.data(), slots_.size() * 32);
   }
-  slots_.resize(bytes.size() / 32);
-  for (size_t i = 0; i < slots_.size(); ++i)
-    memcpy(slots_[i].bytes, bytes.data() + i * 32, 32);
-  return ERROR_SUCCESS;
+  if (!fs.fat().chain(cluster, &clusters_) ||
+      uint64_t(clusters_.size()) * p.cluster_bytes > most_slots * 32) {
+    slots_.clear();
+    return ERROR_FILE_CORRUPT;
+  }
+  slots_.resize(clusters_.size() * p.cluster_bytes / 32);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(slots_.data());
+  return fs.for_each_run(clusters_, 0, slots_.size() * 32,
+                         [&](uint64_t at, uint64_t done, uint64_t length) {
+                           return disk.read_metadata(at, bytes + done, length);
+                         });
 }
 
 uint64_t directory::slot_offset(size_t slot) const {
@@ -100,6 +115,22 @@ uint64_t directory::slot_offset(size_t slot) const {
 
 std::vector<named_entry> directory::entries() const {
   std::vector<named_entry> out;
+  for_each_entry([&](size_t slot, size_t first_slot, const std::string& long_name) {
+    out.push_back(named_entry{slot, first_slot, long_name, slots_[slot]});
+    return false;
+  });
+  return out;
+}
+
+bool directory::has_entries() const {
+  return for_each_entry([](size_t, size_t, const std::string&) { return true; });
+}
+
+// Hands the slot of each file and directory, the first slot of its long name
+// and the name ("" without one) to f, which answers whether to stop there.
+// Only a long name makes text.
+template <class F> bool directory::for_each_entry(F f) const {
+  std::string name;
   long_name_reader long_name;
   long_name.reset();
   for (size_t slot = 0; slot < slots_.size(); ++slot) {
@@ -114,29 +145,57 @@ std::vector<named_entry> directory::entries() const {
       long_name.add(e, slot);
       continue;
     }
-    named_entry named;
-    named.slot = named.first_slot = slot;
-    named.entry = e;
-    bool has_long_name = long_name.take(e, &named.long_name, &named.first_slot);
-    if (e.is_volume_label() || e.is_dot())
+    size_t first_slot = slot;
+    name.clear();
+    if (long_name.pending() && !long_name.take(e, &name, &first_slot))
+      name.clear();
+    // An entry without an 8.3 name could be neither listed nor opened.
+    if (e.is_volume_label() || e.is_dot() || memcmp(e.bytes, "           ", 11) == 0)
       continue;
-    if (!has_long_name)
-      named.long_name.clear();
-    out.push_back(named);
+    if (f(slot, first_slot, name))
+      return true;
   }
-  return out;
+  return false;
 }
+
+namespace {
+
+// A component that is a plain 8.3 name matches an entry by its 11 bytes,
+// without making text of each entry's name.
+struct short_name_key {
+  uint8_t name[11];
+  bool usable = false;
+
+  explicit short_name_key(const std::string& wanted) {
+    uint8_t case_bits;
+    usable = make_short_name(wanted, name, &case_bits);
+  }
+  bool matches(const directory_entry& entry) const {
+    if (memcmp(entry.bytes, name, 11) == 0)
+      return true;
+    uint8_t first = entry.bytes[0] == 0x05 ? slot_deleted : entry.bytes[0];
+    if (ascii_upper(static_cast<char>(first)) != static_cast<char>(name[0]))
+      return false;
+    for (int i = 1; i < 11; ++i)
+      if (ascii_upper(static_cast<char>(entry.bytes[i])) != static_cast<char>(name[i]))
+        return false;
+    return true;
+  }
+};
+
+} // namespace
 
 bool directory::find(const std::string& component, named_entry* out) const {
   std::string wanted = without_trailing_dots(component);
-  for (const named_entry& named : entries()) {
-    if (same_ignoring_case(wanted, named.entry.short_name()) ||
-        (!named.long_name.empty() && same_ignoring_case(wanted, named.long_name))) {
-      *out = named;
-      return true;
-    }
-  }
-  return false;
+  short_name_key key(wanted);
+  return for_each_entry([&](size_t slot, size_t first_slot, const std::string& long_name) {
+    const directory_entry& e = slots_[slot];
+    bool short_match = key.usable ? key.matches(e) : same_ignoring_case(wanted, e.short_name());
+    if (!short_match && !(!long_name.empty() && same_ignoring_case(wanted, long_name)))
+      return false;
+    *out = named_entry{slot, first_slot, long_name, e};
+    return true;
+  });
 }
 
 uint32_t directory::parent_cluster() const {
@@ -148,7 +207,7 @@ DWORD directory::set_parent_cluster(uint32_t cluster) {
   if (clusters_.empty() || slots_.size() < 2 || !slots_[1].is_dot())
     return ERROR_FILE_CORRUPT;
   slots_[1].set_first_cluster(cluster);
-  return write_slot(1);
+  return write_slots(1, 1);
 }
 
 DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
@@ -157,50 +216,69 @@ DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
     ++slot;
   if (slot == slots_.size()) {
     // The root area has a fixed size; a subdirectory takes another cluster.
-    if (clusters_.empty())
+    if (clusters_.empty() || slots_.size() >= most_slots)
       return ERROR_DISK_FULL;
     uint32_t cluster = 0;
     DWORD error = fs_->new_zero_cluster(&cluster);
     if (error != ERROR_SUCCESS)
       return error;
     fs_->fat().set(clusters_.back(), cluster);
-    error = fs_->fat().store(fs_->disk());
+    error = fs_->store_fat();
     if (error != ERROR_SUCCESS)
       return error;
     clusters_.push_back(cluster);
     slots_.resize(slots_.size() + fs_->parameters().cluster_bytes / 32);
   }
-  slots_[slot] = entry;
-  *offset = slot_offset(slot);
-  return write_slot(slot);
-}
-
-DWORD directory::replace(const named_entry& named, const directory_entry& entry) {
-  DWORD error = free_long_name(named);
-  if (error != ERROR_SUCCESS)
-    return error;
-  slots_[named.slot] = entry;
-  return write_slot(named.slot);
-}
-
-DWORD directory::erase(const named_entry& named) {
-  slots_[named.slot].bytes[0] = slot_deleted;
-  DWORD error = write_slot(named.slot);
-  return error != ERROR_SUCCESS ? error : free_long_name(named);
-}
-
-DWORD directory::free_long_name(const named_entry& named) {
-  for (size_t slot = named.first_slot; slot < named.slot; ++slot) {
-    slots_[slot].bytes[0] = slot_deleted;
-    DWORD error = write_slot(slot);
+  // Taking the end marker's slot moves the marker on, before the entry is
+  // written: whatever lies behind the old marker must stay out of sight.
+  if (slots_[slot].is_end() && slot + 1 < slots_.size() && !slots_[slot + 1].is_end()) {
+    slots_[slot + 1] = directory_entry();
+    DWORD error = write_slots(slot + 1, slot + 1);
     if (error != ERROR_SUCCESS)
       return error;
   }
-  return ERROR_SUCCESS;
+  slots_[slot] = entry;
+  *offset = slot_offset(slot);
+  return write_slots(slot, slot);
 }
 
-DWORD directory::write_slot(size_t slot) {
-  return fs_->disk().write(slot_offset(slot), slots_[slot].bytes, 32);
+DWORD directory::replace(const named_entry& named, const directory_entry& entry) {
+  mark_long_name_free(named);
+  slots_[named.slot] = entry;
+  return write_slots(named.first_slot, named.slot);
+}
+
+DWORD directory::erase(const named_entry& named) {
+  mark_long_name_free(named);
+  slots_[named.slot].bytes[0] = slot_deleted;
+  return write_slots(named.first_slot, named.slot);
+}
+
+void directory::mark_long_name_free(const named_entry& named) {
+  for (size_t slot = named.first_slot; slot < named.slot; ++slot)
+    slots_[slot].bytes[0] = slot_deleted;
+}
+
+// An entry and its long name in as few writes as the disk allows, one when
+// they share a cluster, so that no stop in between leaves half a name.
+DWORD directory::write_slots(size_t first, size_t last) {
+  floppy_disk& disk = fs_->disk();
+  while (first <= last) {
+    size_t end = first + 1;
+    while (end <= last && end - first < most_written_slots &&
+           slot_offset(end) == slot_offset(end - 1) + 32)
+      ++end;
+    size_t length = (end - first) * 32;
+    uint64_t offset = slot_offset(first);
+    uint8_t old[most_written_slots * 32];
+    DWORD error = disk.read_metadata(offset, old, length);
+    if (error == ERROR_SUCCESS)
+      error = fs_->write_metadata(offset, slots_.data() + first, old, length);
+    if (error != ERROR_SUCCESS)
+      return error;
+    first = end;
+  }
+  return ERROR_SUCCESS;
 }
 
 } // namespace platform::fat

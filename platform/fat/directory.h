@@ -38,7 +38,7 @@ public:
   std::vector<named_entry> entries() const;
   // The entry a path component names, by its 8.3 or long name, ignoring case.
   bool find(const std::string& component, named_entry* out) const;
-  bool has_entries() const { return !entries().empty(); }
+  bool has_entries() const;
 
   // The cluster ".." names, 0 for the root and its children.
   uint32_t parent_cluster() const;
@@ -48,14 +48,15 @@ public:
   // Writes a new entry into a free slot, growing a subdirectory by a
   // cluster when it is full. ERROR_DISK_FULL when there is no room.
   DWORD add(const directory_entry& entry, uint64_t* offset);
-  // Rewrites the 8.3 entry and frees its long name.
+  // Rewrites the 8.3 entry and frees its long name, in one write.
   DWORD replace(const named_entry& named, const directory_entry& entry);
-  // Frees the entry and its long name.
+  // Frees the entry and its long name, in one write.
   DWORD erase(const named_entry& named);
 
 private:
-  DWORD write_slot(size_t slot);
-  DWORD free_long_name(const named_entry& named);
+  template <class F> bool for_each_entry(F f) const;
+  void mark_long_name_free(const named_entry& named);
+  DWORD write_slots(size_t first, size_t last);
 
   file_system* fs_ = nullptr;
   uint32_t cluster_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/fat/directory_entry.h"
 
 #include "platform/ascii_text.h"
+#include "platform/fat/oem_text.h"
 
 #include <cstring>
 
@@ -97,7 +98,7 @@ std::string directory_entry::short_name(bool lower_case) const {
   std::string name = field_text(base, 8, lower_case && (bytes[12] & case_lower_base));
   std::string extension =
       field_text(bytes + 8, 3, lower_case && (bytes[12] & case_lower_extension));
-  return extension.empty() ? name : name + "." + extension;
+  return utf8_from_oem(extension.empty() ? name : name + "." + extension);
 }
 
 bool directory_entry::same_name(const directory_entry& other) const {
@@ -176,8 +177,26 @@ bool append_long_name_part(const directory_entry& part, std::u16string* name) {
   return true;
 }
 
-std::string utf8_from_utf16(const std::u16string& text) {
-  std::string out;
+bool valid_long_name(const std::u16string& name) {
+  if (name.empty() || name.size() > 255)
+    return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c < 0x20 || (c < 0x80 && strchr("\\/:*?\"<>|", static_cast<char>(c)) != nullptr))
+      return false;
+    bool high = c >= 0xD800 && c < 0xDC00, low = c >= 0xDC00 && c < 0xE000;
+    if (low)
+      return false;
+    if (high && (i + 1 == name.size() || name[i + 1] < 0xDC00 || name[i + 1] >= 0xE000))
+      return false;
+    if (high)
+      ++i;
+  }
+  return true;
+}
+
+void append_utf8(const std::u16string& text, std::string* out_text) {
+  std::string& out = *out_text;
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -199,7 +218,6 @@ std::string utf8_from_utf16(const std::u16string& text) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 } // namespace platform::fat

@@ -37,7 +37,8 @@ struct directory_entry {
   uint32_t size() const;
   void set_size(uint32_t size);
 
-  // "KELVANE.SYS"; with lower_case, as the entry's case bits ask for display.
+  // "KELVANE.SYS" in UTF-8; with lower_case, as the entry's case bits ask
+  // for display.
   std::string short_name(bool lower_case = false) const;
   bool same_name(const directory_entry& other) const;
   void set_name(const uint8_t name[11], uint8_t case_bits);
@@ -62,7 +63,12 @@ std::string without_trailing_dots(const std::string& component);
 // Appends the 13 characters of a long-name part; false at its terminator.
 bool append_long_name_part(const directory_entry& part, std::u16string* name);
 
-std::string utf8_from_utf16(const std::u16string& text);
+// What Windows accepts as a long name: 1 to 255 UTF-16 units, surrogates in
+// pairs, no control character and none of \ / : * ? " < > |.
+bool valid_long_name(const std::u16string& name);
+
+// Appends the UTF-8 of a valid long name.
+void append_utf8(const std::u16string& text, std::string* out);
 
 } // namespace platform::fat
 

@@ -1,23 +1,36 @@
 #include "platform/fat/fat_table.h"
 
+#include "platform/fat/change_log.h"
 #include "platform/fat/floppy_disk.h"
 #include "platform/win32_errors.h"
+
+#include <algorithm>
 
 namespace platform::fat {
 
 DWORD fat_table::load(const floppy_disk& disk, const boot_parameters& parameters) {
   parameters_ = parameters;
   type_ = parameters.type;
-  bytes_.assign(parameters.fat_bytes(), 0);
-  dirty_sectors_.assign(parameters.sectors_per_fat, false);
+  // Only the part the clusters use: the rest of an oversized FAT is never read.
+  bytes_.assign(size_t(parameters.used_fat_sectors) * parameters.bytes_per_sector, 0);
+  dirty_sectors_.assign(parameters.used_fat_sectors, false);
   DWORD error = disk.read(parameters.fat_offset(0), bytes_.data(), bytes_.size());
   if (error != ERROR_SUCCESS)
     return error;
+  on_disk_ = bytes_;
+  unstored_ = false;
+  lowest_free_ = 2;
   free_count_ = 0;
   for (uint32_t cluster = 2; cluster <= parameters.last_cluster(); ++cluster)
     if (get(cluster) == 0)
       ++free_count_;
   return ERROR_SUCCESS;
+}
+
+bool fat_table::unchanged_on(const floppy_disk& disk) {
+  scratch_.resize(on_disk_.size());
+  return disk.read(parameters_.fat_offset(0), scratch_.data(), scratch_.size()) == ERROR_SUCCESS &&
+         scratch_ == on_disk_;
 }
 
 uint32_t fat_table::get(uint32_t cluster) const {
@@ -30,10 +43,12 @@ uint32_t fat_table::get(uint32_t cluster) const {
 
 void fat_table::set(uint32_t cluster, uint32_t value) {
   uint32_t old = get(cluster);
-  if (old == 0 && value != 0)
+  if (old == 0 && value != 0) {
     --free_count_;
-  else if (old != 0 && value == 0)
+  } else if (old != 0 && value == 0) {
     ++free_count_;
+    lowest_free_ = std::min(lowest_free_, cluster);
+  }
   if (type_ == fat_type::fat16) {
     bytes_[cluster * 2] = value & 0xFF;
     bytes_[cluster * 2 + 1] = (value >> 8) & 0xFF;
@@ -56,6 +71,7 @@ void fat_table::set(uint32_t cluster, uint32_t value) {
 
 void fat_table::mark_dirty(uint32_t byte) {
   dirty_sectors_[byte / parameters_.bytes_per_sector] = true;
+  unstored_ = true;
 }
 
 bool fat_table::chain(uint32_t first, std::vector<uint32_t>* out) const {
@@ -79,10 +95,14 @@ bool fat_table::find_free(uint32_t count, std::vector<uint32_t>* out) const {
   out->clear();
   if (count > free_count_)
     return false;
-  for (uint32_t cluster = 2; out->size() < count && cluster <= parameters_.last_cluster();
-       ++cluster)
-    if (get(cluster) == 0)
-      out->push_back(cluster);
+  for (uint32_t cluster = lowest_free_;
+       out->size() < count && cluster <= parameters_.last_cluster(); ++cluster) {
+    if (get(cluster) != 0)
+      continue;
+    if (out->empty())
+      lowest_free_ = cluster;
+    out->push_back(cluster);
+  }
   return out->size() == count;
 }
 
@@ -96,7 +116,7 @@ void fat_table::release(const std::vector<uint32_t>& clusters, size_t from) {
     set(clusters[i], 0);
 }
 
-DWORD fat_table::store(floppy_disk& disk) {
+DWORD fat_table::store(floppy_disk& disk, change_log& log) {
   uint32_t sector_bytes = parameters_.bytes_per_sector;
   for (uint32_t first = 0; first < dirty_sectors_.size();) {
     if (!dirty_sectors_[first]) {
@@ -105,15 +125,19 @@ DWORD fat_table::store(floppy_disk& disk) {
     }
     uint32_t end = first;
     while (end < dirty_sectors_.size() && dirty_sectors_[end])
-      dirty_sectors_[end++] = false;
+      ++end;
+    size_t at = size_t(first) * sector_bytes, length = size_t(end - first) * sector_bytes;
     for (uint32_t copy = 0; copy < parameters_.fat_count; ++copy) {
-      DWORD error = disk.write(parameters_.fat_offset(copy) + uint64_t(first) * sector_bytes,
-                               bytes_.data() + first * sector_bytes, (end - first) * sector_bytes);
+      DWORD error = log.write(disk, parameters_.fat_offset(copy) + at, bytes_.data() + at,
+                              on_disk_.data() + at, length);
       if (error != ERROR_SUCCESS)
         return error;
     }
+    std::copy(bytes_.begin() + at, bytes_.begin() + at + length, on_disk_.begin() + at);
+    std::fill(dirty_sectors_.begin() + first, dirty_sectors_.begin() + end, false);
     first = end;
   }
+  unstored_ = false;
   return ERROR_SUCCESS;
 }
 

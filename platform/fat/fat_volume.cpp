@@ -2,6 +2,7 @@
 
 #include "platform/fat/device_file.h"
 #include "platform/fat/directory.h"
+#include "platform/fat/disk_call.h"
 #include "platform/fat/fat_file.h"
 #include "platform/fat/file_system.h"
 #include "platform/fat/floppy_disk.h"
@@ -13,17 +14,6 @@
 
 namespace platform::fat {
 namespace {
-
-// The disk and its file system for the length of one call.
-struct mounted {
-  std::unique_ptr<floppy_disk> disk;
-  file_system fs;
-
-  DWORD mount(const std::string& path, bool write) {
-    DWORD error = floppy_disk::open(path, write, &disk);
-    return error != ERROR_SUCCESS ? error : fs.mount(*disk);
-  }
-};
 
 // The directory holding a path's last component and, when it exists, the
 // entry the component names.
@@ -43,13 +33,14 @@ struct place {
 };
 
 // Mounts the disk for a change and finds the place of path on it.
-DWORD mount_and_find(const std::string& disk_path, const std::string& path, mounted* m, place* p) {
-  DWORD error = m->mount(disk_path, true);
-  return error != ERROR_SUCCESS ? error : p->find(m->fs, path);
+DWORD mount_and_find(const std::string& disk_path, const std::string& path, disk_call* m,
+                     place* p) {
+  DWORD error = m->begin(disk_path, true);
+  return error != ERROR_SUCCESS ? error : p->find(m->fs(), path);
 }
 
 // The same for a path that must name an existing entry.
-DWORD mount_and_find_existing(const std::string& disk_path, const std::string& path, mounted* m,
+DWORD mount_and_find_existing(const std::string& disk_path, const std::string& path, disk_call* m,
                               place* p) {
   DWORD error = mount_and_find(disk_path, path, m, p);
   return error == ERROR_SUCCESS && !p->exists ? ERROR_FILE_NOT_FOUND : error;
@@ -62,6 +53,11 @@ uint32_t win32_attributes(const directory_entry& entry) {
   return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+// A file is its entry's place on its disk.
+std::string entry_identity(const floppy_disk& disk, uint64_t entry_offset) {
+  return disk.identity() + "@" + std::to_string(entry_offset);
+}
+
 entry_info info_of(const floppy_disk& disk, const directory& parent, const named_entry& named) {
   entry_info info;
   info.name = named.display_name();
@@ -69,7 +65,7 @@ entry_info info_of(const floppy_disk& disk, const directory& parent, const named
   info.attributes = win32_attributes(named.entry);
   info.size = named.entry.is_directory() ? 0 : named.entry.size();
   info.modified = named.entry.modified();
-  info.identity = disk.identity() + "@" + std::to_string(parent.slot_offset(named.slot));
+  info.identity = entry_identity(disk, parent.slot_offset(named.slot));
   return info;
 }
 
@@ -102,43 +98,59 @@ DWORD is_within(file_system& fs, const directory& dir, uint32_t ancestor, bool* 
 } // namespace
 
 DWORD fat_volume::stat(const std::string& path, entry_info* out) {
-  mounted m;
-  DWORD error = m.mount(disk_path_, false);
+  disk_call m;
+  DWORD error = m.begin(disk_path_, false);
   if (error != ERROR_SUCCESS)
     return error;
   if (path.empty()) {
     *out = entry_info();
     out->attributes = FILE_ATTRIBUTE_DIRECTORY;
-    out->identity = m.disk->identity() + "@root";
+    out->identity = m.disk().identity() + "@root";
     return ERROR_SUCCESS;
   }
   place p;
-  error = p.find(m.fs, path);
+  error = p.find(m.fs(), path);
   if (error == ERROR_SUCCESS && !p.exists)
     error = ERROR_FILE_NOT_FOUND;
   if (error == ERROR_SUCCESS)
-    *out = info_of(*m.disk, p.parent, p.named);
+    *out = info_of(m.disk(), p.parent, p.named);
   return error;
 }
 
 DWORD fat_volume::open(const std::string& path, bool write, open_disposition disposition,
                        std::unique_ptr<volume_file>* out) {
+  std::string identity;
+  return open_admitted(
+      path, write, disposition, [](const entry_info*) { return DWORD(ERROR_SUCCESS); }, out,
+      &identity);
+}
+
+DWORD fat_volume::open_admitted(const std::string& path, bool write, open_disposition disposition,
+                                const open_admission& admit, std::unique_ptr<volume_file>* out,
+                                std::string* identity) {
   if (path.empty())
     return ERROR_ACCESS_DENIED;
   bool truncating = disposition == open_disposition::create_always ||
                     disposition == open_disposition::truncate_existing;
-  mounted m;
-  DWORD error = m.mount(disk_path_, write || disposition != open_disposition::open_existing);
+  disk_call m;
+  DWORD error = m.begin(disk_path_, write || disposition != open_disposition::open_existing);
   // On a protected diskette a file that is there still opens for reading.
   bool only_if_existing =
       error == ERROR_WRITE_PROTECT && !write && disposition == open_disposition::open_always;
   if (only_if_existing)
-    error = m.mount(disk_path_, false);
+    error = m.begin(disk_path_, false);
   place p;
   if (error == ERROR_SUCCESS)
-    error = p.find(m.fs, path);
+    error = p.find(m.fs(), path);
   if (error == ERROR_SUCCESS && only_if_existing && !p.exists)
     error = ERROR_WRITE_PROTECT;
+  if (error != ERROR_SUCCESS)
+    return error;
+
+  entry_info existing;
+  if (p.exists)
+    existing = info_of(m.disk(), p.parent, p.named);
+  error = admit(p.exists ? &existing : nullptr);
   if (error != ERROR_SUCCESS)
     return error;
 
@@ -154,7 +166,7 @@ DWORD fat_volume::open(const std::string& path, bool write, open_disposition dis
     if ((write || truncating) && (entry.attributes() & attribute_read_only))
       return ERROR_ACCESS_DENIED;
     if (truncating && (entry.size() != 0 || entry.first_cluster() != 0))
-      error = m.fs.resize(offset, &entry, 0);
+      error = m.fs().finish(m.fs().resize(offset, &entry, 0));
   } else {
     if (disposition == open_disposition::open_existing ||
         disposition == open_disposition::truncate_existing)
@@ -163,33 +175,39 @@ DWORD fat_volume::open(const std::string& path, bool write, open_disposition dis
     if (!make_short_name(p.leaf, name, &case_bits))
       return ERROR_INVALID_NAME;
     entry = new_entry(name, case_bits, attribute_archive);
-    error = p.parent.add(entry, &offset);
+    error = m.fs().finish(p.parent.add(entry, &offset));
   }
-  if (error == ERROR_SUCCESS)
-    out->reset(new fat_file(std::move(m.disk), offset, entry, write));
-  return error;
+  if (error != ERROR_SUCCESS)
+    return error;
+  *identity = entry_identity(m.disk(), offset);
+  out->reset(new fat_file(disk_path_, m.shared_disk(), offset, entry, write));
+  return ERROR_SUCCESS;
 }
 
 DWORD fat_volume::remove(const std::string& path) {
-  mounted m;
+  disk_call m;
   place p;
   DWORD error = mount_and_find_existing(disk_path_, path, &m, &p);
   if (error != ERROR_SUCCESS)
     return error;
   if (p.named.entry.is_directory() || (p.named.entry.attributes() & attribute_read_only))
     return ERROR_ACCESS_DENIED;
+  // A damaged chain is found before anything changes: the file stays.
+  std::vector<uint32_t> clusters;
+  if (!m.fs().fat().chain(p.named.entry.first_cluster(), &clusters))
+    return ERROR_FILE_CORRUPT;
   error = p.parent.erase(p.named);
-  if (error == ERROR_SUCCESS && p.named.entry.first_cluster() != 0)
-    error = m.fs.release(p.named.entry.first_cluster());
-  return error;
+  if (error == ERROR_SUCCESS && !clusters.empty())
+    error = m.fs().release(p.named.entry.first_cluster());
+  return m.fs().finish(error);
 }
 
 DWORD fat_volume::rename(const std::string& from, const std::string& to) {
-  mounted m;
+  disk_call m;
   place source, target;
   DWORD error = mount_and_find_existing(disk_path_, from, &m, &source);
   if (error == ERROR_SUCCESS)
-    error = target.find(m.fs, to);
+    error = target.find(m.fs(), to);
   if (error != ERROR_SUCCESS)
     return error;
 
@@ -203,14 +221,14 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
   directory_entry moved = source.named.entry;
   moved.set_name(name, case_bits);
   if (same_directory)
-    return source.parent.replace(source.named, moved);
+    return m.fs().finish(source.parent.replace(source.named, moved));
 
   // The new entry first, then ".." of a moved directory, then the old entry
   // goes: a directory never ends up inside itself.
   uint32_t cluster = moved.first_cluster();
   if (moved.is_directory()) {
     bool within = false;
-    error = is_within(m.fs, target.parent, cluster, &within);
+    error = is_within(m.fs(), target.parent, cluster, &within);
     if (error == ERROR_SUCCESS && within)
       error = ERROR_ACCESS_DENIED;
     if (error != ERROR_SUCCESS)
@@ -220,15 +238,17 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
   error = target.parent.add(moved, &offset);
   if (error == ERROR_SUCCESS && moved.is_directory()) {
     directory dir;
-    error = dir.load(m.fs, cluster);
+    error = dir.load(m.fs(), cluster);
     if (error == ERROR_SUCCESS)
       error = dir.set_parent_cluster(target.parent.cluster());
   }
-  return error != ERROR_SUCCESS ? error : source.parent.erase(source.named);
+  if (error == ERROR_SUCCESS)
+    error = source.parent.erase(source.named);
+  return m.fs().finish(error);
 }
 
 DWORD fat_volume::make_dir(const std::string& path) {
-  mounted m;
+  disk_call m;
   place p;
   DWORD error = mount_and_find(disk_path_, path, &m, &p);
   if (error != ERROR_SUCCESS)
@@ -241,9 +261,9 @@ DWORD fat_volume::make_dir(const std::string& path) {
 
   // Its own cluster with "." and ".." first, then the entry in the parent.
   uint32_t cluster = 0;
-  error = m.fs.new_zero_cluster(&cluster);
+  error = m.fs().new_zero_cluster(&cluster);
   if (error != ERROR_SUCCESS)
-    return error;
+    return m.fs().finish(error);
   directory_entry dots[2];
   for (int i = 0; i < 2; ++i) {
     uint8_t dot_name[11];
@@ -256,24 +276,22 @@ DWORD fat_volume::make_dir(const std::string& path) {
   uint8_t both[64];
   std::copy(dots[0].bytes, dots[0].bytes + 32, both);
   std::copy(dots[1].bytes, dots[1].bytes + 32, both + 32);
-  error = m.disk->write(m.fs.parameters().cluster_offset(cluster), both, sizeof both);
+  error = m.disk().write(m.fs().parameters().cluster_offset(cluster), both, sizeof both);
   if (error == ERROR_SUCCESS)
-    error = m.fs.fat().store(*m.disk);
-  if (error != ERROR_SUCCESS)
-    return error;
-  directory_entry entry = new_entry(name, case_bits, attribute_directory);
-  entry.set_first_cluster(cluster);
-  uint64_t offset = 0;
-  error = p.parent.add(entry, &offset);
-  if (error != ERROR_SUCCESS)
-    m.fs.release(cluster);
-  return error;
+    error = m.fs().store_fat();
+  if (error == ERROR_SUCCESS) {
+    directory_entry entry = new_entry(name, case_bits, attribute_directory);
+    entry.set_first_cluster(cluster);
+    uint64_t offset = 0;
+    error = p.parent.add(entry, &offset);
+  }
+  return m.fs().finish(error);
 }
 
 DWORD fat_volume::remove_dir(const std::string& path) {
   if (path.empty())
     return ERROR_ACCESS_DENIED;
-  mounted m;
+  disk_call m;
   place p;
   DWORD error = mount_and_find_existing(disk_path_, path, &m, &p);
   if (error != ERROR_SUCCESS)
@@ -281,26 +299,28 @@ DWORD fat_volume::remove_dir(const std::string& path) {
   if (!p.named.entry.is_directory())
     return ERROR_DIRECTORY;
   directory dir;
-  error = dir.load(m.fs, p.named.entry.first_cluster());
+  error = dir.load(m.fs(), p.named.entry.first_cluster());
   if (error != ERROR_SUCCESS)
     return error;
   if (dir.has_entries())
     return ERROR_DIR_NOT_EMPTY;
   error = p.parent.erase(p.named);
-  return error != ERROR_SUCCESS ? error : m.fs.release(p.named.entry.first_cluster());
+  if (error == ERROR_SUCCESS)
+    error = m.fs().release(p.named.entry.first_cluster());
+  return m.fs().finish(error);
 }
 
 DWORD fat_volume::list(const std::string& path, std::vector<entry_info>* out) {
-  mounted m;
+  disk_call m;
   directory dir;
-  DWORD error = m.mount(disk_path_, false);
+  DWORD error = m.begin(disk_path_, false);
   if (error == ERROR_SUCCESS)
-    error = m.fs.open_directory(path, &dir);
+    error = m.fs().open_directory(path, &dir);
   if (error != ERROR_SUCCESS)
     return error;
   out->clear();
   for (const named_entry& named : dir.entries())
-    out->push_back(info_of(*m.disk, dir, named));
+    out->push_back(info_of(m.disk(), dir, named));
   return ERROR_SUCCESS;
 }
 

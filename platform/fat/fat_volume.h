@@ -12,7 +12,8 @@ class directory;
 class file_system;
 struct named_entry;
 
-// Holds nothing but the disk's path: each call looks at the disk as it is.
+// Holds nothing but the disk's path: each call looks at the disk as it is,
+// through what disk_call keeps of it while it is unchanged.
 class fat_volume : public volume {
 public:
   explicit fat_volume(std::string disk_path) : disk_path_(std::move(disk_path)) {}
@@ -20,6 +21,9 @@ public:
   DWORD stat(const std::string& path, entry_info* out) override;
   DWORD open(const std::string& path, bool write, open_disposition disposition,
              std::unique_ptr<volume_file>* out) override;
+  DWORD open_admitted(const std::string& path, bool write, open_disposition disposition,
+                      const open_admission& admit, std::unique_ptr<volume_file>* out,
+                      std::string* identity) override;
   DWORD remove(const std::string& path) override;
   DWORD rename(const std::string& from, const std::string& to) override;
   DWORD make_dir(const std::string& path) override;

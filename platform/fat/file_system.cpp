@@ -4,6 +4,7 @@
 #include "platform/win32_errors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace platform::fat {
@@ -19,13 +20,20 @@ uint64_t clusters_for(uint64_t bytes, uint32_t cluster_bytes) {
 
 DWORD file_system::mount(floppy_disk& disk) {
   disk_ = &disk;
-  uint8_t sector[512];
-  DWORD error = disk.read(0, sector, sizeof sector);
+  if (disk.size() < sizeof boot_sector_)
+    return ERROR_UNRECOGNIZED_VOLUME;
+  DWORD error = disk.read(0, boot_sector_, sizeof boot_sector_);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!parse_boot_parameters(sector, &parameters_))
+  if (!parse_boot_parameters(boot_sector_, &parameters_) || !fits_disk(parameters_, disk.size()))
     return ERROR_UNRECOGNIZED_VOLUME;
   return fat_.load(disk, parameters_);
+}
+
+bool file_system::unchanged_on_disk() {
+  uint8_t sector[sizeof boot_sector_];
+  return disk_->read(0, sector, sizeof sector) == ERROR_SUCCESS &&
+         memcmp(sector, boot_sector_, sizeof sector) == 0 && fat_.unchanged_on(*disk_);
 }
 
 DWORD file_system::open_directory(const std::string& path, directory* out) {
@@ -55,11 +63,30 @@ DWORD file_system::open_parent(const std::string& path, directory* parent, std::
 }
 
 DWORD file_system::read_entry(uint64_t offset, directory_entry* out) {
-  return disk_->read(offset, out->bytes, sizeof out->bytes);
+  return disk_->read_metadata(offset, out->bytes, sizeof out->bytes);
 }
 
-DWORD file_system::write_entry(uint64_t offset, const directory_entry& entry) {
-  return disk_->write(offset, entry.bytes, sizeof entry.bytes);
+DWORD file_system::write_entry(uint64_t offset, const directory_entry& entry,
+                               const directory_entry& old) {
+  return log_.write(*disk_, offset, entry.bytes, old.bytes, sizeof entry.bytes);
+}
+
+DWORD file_system::write_metadata(uint64_t offset, const void* bytes, const void* old,
+                                  size_t length) {
+  return log_.write(*disk_, offset, bytes, old, length);
+}
+
+DWORD file_system::store_fat() {
+  return fat_.store(*disk_, log_);
+}
+
+DWORD file_system::finish(DWORD error) {
+  if (error != ERROR_SUCCESS) {
+    log_.undo(*disk_);
+    failed_ = true;
+  }
+  log_.clear();
+  return error;
 }
 
 DWORD file_system::clusters_of(const directory_entry& entry, std::vector<uint32_t>* out) {
@@ -91,6 +118,7 @@ DWORD file_system::write(uint64_t entry_offset, directory_entry* entry, uint64_t
   uint64_t end = offset + length;
   if (end > largest_file)
     return ERROR_DISK_FULL;
+  const directory_entry before = *entry;
   std::vector<uint32_t> clusters, fresh;
   DWORD error = clusters_of(*entry, &clusters);
   if (error != ERROR_SUCCESS)
@@ -116,14 +144,14 @@ DWORD file_system::write(uint64_t entry_offset, directory_entry* entry, uint64_t
       entry->set_first_cluster(fresh.front());
     else
       fat_.set(clusters.back(), fresh.front());
-    error = fat_.store(*disk_);
+    error = store_fat();
   }
   if (error != ERROR_SUCCESS)
     return error;
   entry->set_size(static_cast<uint32_t>(std::max(old_size, end)));
   entry->bytes[11] |= attribute_archive;
   entry->stamp_modified(time(nullptr));
-  return write_entry(entry_offset, *entry);
+  return write_entry(entry_offset, *entry, before);
 }
 
 DWORD file_system::resize(uint64_t entry_offset, directory_entry* entry, uint32_t size) {
@@ -134,18 +162,19 @@ DWORD file_system::resize(uint64_t entry_offset, directory_entry* entry, uint32_
   if (error != ERROR_SUCCESS)
     return error;
   uint64_t keep = clusters_for(size, parameters_.cluster_bytes);
+  const directory_entry before = *entry;
   entry->set_size(size);
   if (keep == 0)
     entry->set_first_cluster(0);
   entry->bytes[11] |= attribute_archive;
   entry->stamp_modified(time(nullptr));
-  error = write_entry(entry_offset, *entry);
+  error = write_entry(entry_offset, *entry, before);
   if (error != ERROR_SUCCESS || keep >= clusters.size())
     return error;
   if (keep > 0)
     fat_.set(clusters[keep - 1], fat_.end_of_chain());
   fat_.release(clusters, keep);
-  return fat_.store(*disk_);
+  return store_fat();
 }
 
 DWORD file_system::release(uint32_t first_cluster) {
@@ -153,7 +182,7 @@ DWORD file_system::release(uint32_t first_cluster) {
   if (!fat_.chain(first_cluster, &clusters))
     return ERROR_FILE_CORRUPT;
   fat_.release(clusters, 0);
-  return fat_.store(*disk_);
+  return store_fat();
 }
 
 DWORD file_system::new_zero_cluster(uint32_t* cluster) {

@@ -1,13 +1,15 @@
 // A FAT12/FAT16 file system as it is on the disk at the moment of mounting.
-// Nothing is kept between calls: every call mounts afresh, so all handles of
-// a disk, and tools working on the same image, see one state. Each change
-// is written in an order that leaves the file system consistent once the
-// call has completed: data before the FAT, the FAT before the entry that
-// makes it reachable, and an entry gone before its clusters are freed.
+// It is kept between calls only while the disk is unchanged (see
+// disk_call); every change goes to the disk before its call returns. Each
+// change is written in an order that leaves the file system consistent once
+// the call has completed: data before the FAT, the FAT before the entry that
+// makes it reachable, and an entry gone before its clusters are freed. A
+// call that fails part-way undoes its metadata writes.
 #ifndef PLATFORM_FAT_FILE_SYSTEM_H
 #define PLATFORM_FAT_FILE_SYSTEM_H
 
 #include "platform/fat/boot_parameters.h"
+#include "platform/fat/change_log.h"
 #include "platform/fat/directory.h"
 #include "platform/fat/fat_table.h"
 #include "platform/win32_types.h"
@@ -24,6 +26,14 @@ class file_system {
 public:
   // ERROR_UNRECOGNIZED_VOLUME when the disk holds no FAT12/FAT16 file system.
   DWORD mount(floppy_disk& disk);
+  // Whether the boot sector and the FAT on the disk are still the ones
+  // mounted: the check for a block device, whose times tell nothing.
+  bool unchanged_on_disk();
+
+  // A call begins with an empty change log; failed() tells whether a
+  // changing call failed since, leaving this state unfit to keep.
+  void start_call() { failed_ = false; }
+  bool failed() const { return failed_ || !log_.empty() || fat_.has_unstored_changes(); }
 
   floppy_disk& disk() { return *disk_; }
   const boot_parameters& parameters() const { return parameters_; }
@@ -35,7 +45,13 @@ public:
   DWORD open_parent(const std::string& path, directory* parent, std::string* leaf);
 
   DWORD read_entry(uint64_t offset, directory_entry* out);
-  DWORD write_entry(uint64_t offset, const directory_entry& entry);
+  // Metadata changes go through the call's change log.
+  DWORD write_entry(uint64_t offset, const directory_entry& entry, const directory_entry& old);
+  DWORD write_metadata(uint64_t offset, const void* bytes, const void* old, size_t length);
+  DWORD store_fat();
+  // Ends a changing call: when it failed, every metadata write it made is
+  // undone, so a failure never leaves a damaged file system behind.
+  DWORD finish(DWORD error);
 
   // The clusters of a file, checked against its size.
   DWORD clusters_of(const directory_entry& entry, std::vector<uint32_t>* out);
@@ -61,8 +77,11 @@ private:
   DWORD write_zeros(uint64_t disk_offset, uint64_t length);
 
   floppy_disk* disk_ = nullptr;
+  uint8_t boot_sector_[512] = {};
   boot_parameters parameters_;
   fat_table fat_;
+  change_log log_;
+  bool failed_ = false;
 };
 
 template <class F>

@@ -2,8 +2,10 @@
 
 #include "platform/block_device_guard.h"
 #include "platform/disk_test_hook.h"
+#include "platform/host_calls.h"
 #include "platform/win32_errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,6 +26,10 @@ std::string identity_of(const struct stat& st) {
 bool write_protected(const struct stat& st) {
   return !S_ISBLK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
+
+// The unit of the metadata cache, and the most it keeps of one disk.
+constexpr uint64_t cache_unit = 512;
+constexpr size_t most_cached_bytes = 4 * 1024 * 1024;
 
 // No disk in the drive, or no drive.
 bool no_medium(int error) {
@@ -54,54 +60,96 @@ DWORD transfer_error(int error, bool write) {
 
 } // namespace
 
-DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0)
+DWORD floppy_disk::look(const std::string& path, bool write, struct stat* out) {
+  if (host_calls().stat(path.c_str(), out) != 0)
     return open_error(errno, write);
-  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+  if (!S_ISREG(out->st_mode) && !S_ISBLK(out->st_mode))
     return ERROR_NOT_READY;
-  if (write && write_protected(st))
+  if (write && write_protected(*out))
     return ERROR_WRITE_PROTECT;
-  if (write && S_ISBLK(st.st_mode) && block_device_writable_or_say_why(path) != ERROR_SUCCESS)
+  if (write && S_ISBLK(out->st_mode) && block_device_writable_or_say_why(path) != ERROR_SUCCESS)
     return ERROR_WRITE_PROTECT;
-  int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0)
-    return open_error(errno, write);
-  struct stat opened;
-  uint64_t size = 0;
-  if (fstat(fd, &opened) == 0) {
-    off_t end = S_ISBLK(opened.st_mode) ? lseek(fd, 0, SEEK_END) : opened.st_size;
-    size = end > 0 ? static_cast<uint64_t>(end) : 0;
-  }
-  out->reset(new floppy_disk(path, fd, write, size, identity_of(opened)));
   return ERROR_SUCCESS;
 }
 
-floppy_disk::~floppy_disk() {
-  close(fd_);
+DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out) {
+  struct stat st;
+  DWORD error = look(path, write, &st);
+  if (error != ERROR_SUCCESS)
+    return error;
+  int fd = host_calls().open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
+  if (fd < 0)
+    return open_error(errno, write);
+  struct stat opened;
+  off_t end = -1;
+  if (host_calls().fstat(fd, &opened) == 0)
+    end = S_ISBLK(opened.st_mode) ? host_calls().lseek(fd, 0, SEEK_END) : opened.st_size;
+  if (end < 0) {
+    int saved = errno;
+    host_calls().close(fd);
+    return open_error(saved, write);
+  }
+  out->reset(new floppy_disk(path, fd, write, opened, static_cast<uint64_t>(end)));
+  return ERROR_SUCCESS;
 }
 
-DWORD floppy_disk::check(bool write) const {
+floppy_disk::floppy_disk(const std::string& path, int fd, bool writable, const struct stat& opened,
+                         uint64_t size)
+    : path_(path), fd_(fd), writable_(writable), block_device_(S_ISBLK(opened.st_mode)),
+      size_(size), identity_(identity_of(opened)), known_(fingerprint_of(opened)) {}
+
+floppy_disk::~floppy_disk() {
+  host_calls().close(fd_);
+}
+
+bool floppy_disk::fingerprint::operator==(const fingerprint& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+         changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+floppy_disk::fingerprint floppy_disk::fingerprint_of(const struct stat& st) {
+  fingerprint f;
+  if (S_ISBLK(st.st_mode)) {
+    f.device = st.st_rdev; // a block device's times say nothing about its medium
+    return f;
+  }
+  f.device = st.st_dev;
+  f.inode = st.st_ino;
+  f.size = static_cast<uint64_t>(st.st_size);
+  f.modified = st.st_mtim;
+  f.changed = st.st_ctim;
+  return f;
+}
+
+bool floppy_disk::still_holds(const struct stat& now, bool write) const {
+  return (writable_ || !write) && S_ISBLK(now.st_mode) == block_device_ &&
+         fingerprint_of(now) == known_;
+}
+
+DWORD floppy_disk::note_own_writes() {
   struct stat st;
-  if (stat(path_.c_str(), &st) != 0 || identity_of(st) != identity_)
-    return ERROR_NOT_READY;
-  if (write && (!writable_ || write_protected(st)))
-    return ERROR_WRITE_PROTECT;
+  if (host_calls().fstat(fd_, &st) != 0)
+    return transfer_error(errno, false);
+  known_ = fingerprint_of(st);
   return ERROR_SUCCESS;
 }
 
 DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
+  if (!on_disk(offset, length))
+    return ERROR_SECTOR_NOT_FOUND;
   char* at = static_cast<char*>(buffer);
   while (length > 0) {
-    ssize_t got = pread(fd_, at, length, static_cast<off_t>(offset));
+    ssize_t got = host_calls().pread(fd_, at, length, static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR)
         continue;
+      failed_ = true;
       return transfer_error(errno, false);
     }
     if (got == 0) {
-      memset(at, 0, length);
-      break;
+      failed_ = true;
+      return ERROR_READ_FAULT; // the image shrank under us
     }
     at += got;
     offset += got;
@@ -113,27 +161,104 @@ DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
 DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
   if (!writable_)
     return ERROR_WRITE_PROTECT;
+  if (!on_disk(offset, length))
+    return ERROR_SECTOR_NOT_FOUND;
   const uint64_t start = offset;
+  const size_t total = length;
   const char* at = static_cast<const char*>(buffer);
+  wrote_ = true;
   while (length > 0) {
-    ssize_t put = pwrite(fd_, at, length, static_cast<off_t>(offset));
+    ssize_t put = host_calls().pwrite(fd_, at, length, static_cast<off_t>(offset));
     if (put <= 0) {
       if (put < 0 && errno == EINTR)
         continue;
-      return transfer_error(put < 0 ? errno : EIO, true);
+      int error = put < 0 ? errno : EIO;
+      failed_ = true;
+      forget_cached_sectors(start, total);
+      return transfer_error(error, true);
     }
     at += put;
     offset += put;
     length -= put;
   }
-  if (offset > size_)
-    size_ = offset;
-  return after_disk_write(path_, start, buffer, offset - start);
+  update_cached_sectors(start, buffer, total);
+  DWORD error = after_disk_write(path_, start, buffer, total);
+  if (error != ERROR_SUCCESS) {
+    failed_ = true;
+    forget_cached_sectors(start, total);
+  }
+  return error;
+}
+
+const uint8_t* floppy_disk::cached_sector(uint64_t sector) const {
+  if (sector < lowest_cached_ || sector > highest_cached_)
+    return nullptr;
+  auto found = sector_index_.find(sector);
+  return found == sector_index_.end() ? nullptr : sector_bytes_.data() + found->second * cache_unit;
+}
+
+DWORD floppy_disk::read_metadata(uint64_t offset, void* buffer, size_t length) {
+  // A block device's medium can change under the same name at any time.
+  if (block_device_ || size_ % cache_unit != 0 || !on_disk(offset, length) || length == 0)
+    return read(offset, buffer, length);
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const uint64_t end = offset + length;
+  for (uint64_t sector = offset / cache_unit; sector * cache_unit < end;) {
+    if (cached_sector(sector) == nullptr) {
+      // The run of sectors not yet kept, in one read.
+      uint64_t last = sector + 1;
+      while (last * cache_unit < end && cached_sector(last) == nullptr)
+        ++last;
+      size_t count = static_cast<size_t>(last - sector);
+      size_t first_index = sector_bytes_.size() / cache_unit;
+      if ((first_index + count) * cache_unit > most_cached_bytes)
+        return read(offset, buffer, length);
+      sector_bytes_.resize((first_index + count) * cache_unit);
+      DWORD error = read(sector * cache_unit, sector_bytes_.data() + first_index * cache_unit,
+                         count * cache_unit);
+      if (error != ERROR_SUCCESS) {
+        sector_bytes_.resize(first_index * cache_unit);
+        return error;
+      }
+      for (size_t i = 0; i < count; ++i)
+        sector_index_[sector + i] = first_index + i;
+      lowest_cached_ = std::min(lowest_cached_, sector);
+      highest_cached_ = std::max(highest_cached_, last - 1);
+    }
+    const uint8_t* bytes = cached_sector(sector);
+    uint64_t from = std::max(offset, sector * cache_unit);
+    uint64_t to = std::min(end, (sector + 1) * cache_unit);
+    memcpy(out + (from - offset), bytes + (from - sector * cache_unit), to - from);
+    ++sector;
+  }
+  return ERROR_SUCCESS;
+}
+
+void floppy_disk::update_cached_sectors(uint64_t offset, const void* buffer, size_t length) {
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  const uint64_t end = offset + length;
+  uint64_t first = std::max(offset / cache_unit, lowest_cached_);
+  for (uint64_t sector = first; sector * cache_unit < end && sector <= highest_cached_; ++sector) {
+    uint8_t* bytes = const_cast<uint8_t*>(cached_sector(sector));
+    if (bytes == nullptr)
+      continue;
+    uint64_t from = std::max(offset, sector * cache_unit);
+    uint64_t to = std::min(end, (sector + 1) * cache_unit);
+    memcpy(bytes + (from - sector * cache_unit), in + (from - offset), to - from);
+  }
+}
+
+void floppy_disk::forget_cached_sectors(uint64_t offset, size_t length) {
+  const uint64_t end = offset + length;
+  for (uint64_t sector = offset / cache_unit; sector * cache_unit < end; ++sector)
+    sector_index_.erase(sector);
 }
 
 DWORD floppy_disk::sync() {
-  if (fdatasync(fd_) != 0)
+  if (host_calls().fdatasync(fd_) != 0) {
+    failed_ = true;
     return transfer_error(errno, true);
+  }
   drop_cached_pages();
   return ERROR_SUCCESS;
 }
@@ -142,10 +267,10 @@ DWORD floppy_disk::sync() {
 // of a block device. An image file has no medium beyond the host's own files.
 void floppy_disk::drop_cached_pages() {
   struct stat st;
-  if (fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode))
+  if (host_calls().fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode))
     return;
-  posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
-  ioctl(fd_, BLKFLSBUF, 0); // needs privilege; the advice above is the fallback
+  host_calls().posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  host_calls().ioctl(fd_, BLKFLSBUF, nullptr); // needs privilege; the advice above is the fallback
 }
 
 } // namespace platform::fat

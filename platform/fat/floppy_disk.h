@@ -7,8 +7,14 @@
 #include "platform/win32_types.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
+struct stat;
 
 namespace platform::fat {
 
@@ -17,37 +23,77 @@ public:
   // ERROR_NOT_READY when nothing is there, ERROR_WRITE_PROTECT when write is
   // asked of a protected disk.
   static DWORD open(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out);
+  // What the host shows at path now, with the errors of open.
+  static DWORD look(const std::string& path, bool write, struct stat* out);
 
   ~floppy_disk();
   floppy_disk(const floppy_disk&) = delete;
   floppy_disk& operator=(const floppy_disk&) = delete;
 
-  // Whether the drive still holds this very disk and, for write, whether it
-  // may be written now. A replaced image is a different diskette.
-  DWORD check(bool write) const;
+  // Whether what look found is this very disk, unchanged since this process
+  // last read or wrote it (for a block device: the same device; its content
+  // is checked by the file system), and open for write if asked.
+  bool still_holds(const struct stat& now, bool write) const;
+  // Takes the host's times of the disk after this process's own writes.
+  DWORD note_own_writes();
 
-  // Bytes past the end of an image read as zeros.
+  // Only within the disk: ERROR_SECTOR_NOT_FOUND for bytes past its end, so
+  // nothing reads as zeros that is not there and no image ever grows.
   DWORD read(uint64_t offset, void* buffer, size_t length) const;
+  // The same for the file system's own structures: an image file's
+  // sectors are kept once read, in step with every write through this disk.
+  DWORD read_metadata(uint64_t offset, void* buffer, size_t length);
   DWORD write(uint64_t offset, const void* buffer, size_t length);
   // Also forgets the host's cached pages of a block device, so that reading
   // back after a flush reads the medium.
   DWORD sync();
 
   uint64_t size() const { return size_; }
+  bool is_block_device() const { return block_device_; }
   // Names this disk among all disks of the host while it exists.
   const std::string& identity() const { return identity_; }
 
+  // Since the last call to start_call: whether a transfer failed, and
+  // whether anything was written.
+  void start_call() { failed_ = wrote_ = false; }
+  bool failed() const { return failed_; }
+  bool wrote() const { return wrote_; }
+
 private:
+  struct fingerprint {
+    dev_t device = 0;
+    ino_t inode = 0;
+    uint64_t size = 0;
+    timespec modified = {};
+    timespec changed = {};
+    bool operator==(const fingerprint& other) const;
+  };
+  static fingerprint fingerprint_of(const struct stat& st);
+
+  bool on_disk(uint64_t offset, size_t length) const {
+    return offset <= size_ && length <= size_ - offset;
+  }
+  const uint8_t* cached_sector(uint64_t sector) const;
+  void update_cached_sectors(uint64_t offset, const void* buffer, size_t length);
+  void forget_cached_sectors(uint64_t offset, size_t length);
   void drop_cached_pages();
 
-  floppy_disk(const std::string& path, int fd, bool writable, uint64_t size, std::string identity)
-      : path_(path), fd_(fd), writable_(writable), size_(size), identity_(std::move(identity)) {}
+  floppy_disk(const std::string& path, int fd, bool writable, const struct stat& opened,
+              uint64_t size);
 
   std::string path_;
   int fd_;
   bool writable_;
+  bool block_device_;
   uint64_t size_;
   std::string identity_;
+  fingerprint known_;
+  mutable bool failed_ = false;
+  bool wrote_ = false;
+  // Sector number -> its bytes at index * 512 in sector_bytes_.
+  std::unordered_map<uint64_t, size_t> sector_index_;
+  std::vector<uint8_t> sector_bytes_;
+  uint64_t lowest_cached_ = UINT64_MAX, highest_cached_ = 0;
 };
 
 } // namespace platform::fat

@@ -4,6 +4,7 @@
 // written in place.
 #include "platform/block_device_guard.h"
 #include "platform/fat/device_file.h"
+#include "platform/host_calls.h"
 #include "platform/last_error.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
@@ -108,7 +109,8 @@ std::vector<uint8_t> system_area(const diskette_layout& layout) {
 bool write_all(int fd, const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t put = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    ssize_t put =
+        host_calls().pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR)
       continue;
     if (put <= 0)
@@ -121,31 +123,32 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
 DWORD format_device(const std::string& path, const std::vector<uint8_t>& area, uint64_t size) {
   if (block_device_writable_or_say_why(path) != ERROR_SUCCESS)
     return ERROR_WRITE_PROTECT;
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = host_calls().open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
   if (fd < 0)
     return errno == EACCES || errno == EPERM ? ERROR_WRITE_PROTECT : win32_error_from_errno(errno);
-  off_t end = lseek(fd, 0, SEEK_END);
+  off_t end = host_calls().lseek(fd, 0, SEEK_END);
   DWORD error = ERROR_SUCCESS;
   if (end < static_cast<off_t>(size))
     error = ERROR_INVALID_PARAMETER;
-  else if (!write_all(fd, area) || fsync(fd) != 0)
+  else if (!write_all(fd, area) || host_calls().fsync(fd) != 0)
     error = win32_error_from_errno(errno);
-  close(fd);
+  host_calls().close(fd);
   return error;
 }
 
 DWORD format_image(const std::string& path, const std::vector<uint8_t>& area, uint64_t size) {
   std::string temporary = path + ".format." + std::to_string(getpid());
-  int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = host_calls().open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0)
     return win32_error_from_errno(errno);
-  bool ok = ftruncate(fd, static_cast<off_t>(size)) == 0 && write_all(fd, area) && fsync(fd) == 0;
+  bool ok = host_calls().ftruncate(fd, static_cast<off_t>(size)) == 0 && write_all(fd, area) &&
+            host_calls().fsync(fd) == 0;
   int saved = errno;
-  close(fd);
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0)
+  host_calls().close(fd);
+  if (ok && host_calls().rename(temporary.c_str(), path.c_str()) == 0)
     return ERROR_SUCCESS;
   saved = ok ? errno : saved;
-  unlink(temporary.c_str());
+  host_calls().unlink(temporary.c_str());
   return win32_error_from_errno(saved);
 }
 
@@ -158,7 +161,7 @@ DWORD format_floppy_image(const std::string& path, uint32_t kilobytes) {
     std::vector<uint8_t> area = system_area(layout);
     uint64_t size = uint64_t(layout.total_sectors) * fat::sector_bytes;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
+    if (host_calls().stat(path.c_str(), &st) == 0) {
       if (S_ISBLK(st.st_mode))
         return format_device(path, area, size);
       if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)

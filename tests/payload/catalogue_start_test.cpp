@@ -226,6 +226,16 @@ TEST_F(catalogue_start, a_damaged_catalogue_in_the_current_directory_ends_the_pr
   }
 }
 
+TEST_F(catalogue_start, a_program_file_outside_every_drive_is_named_before_the_abnormal_end) {
+  write_file(dir / "prefix" / "machine.ini", "[system]\nfamily = nt\n\n[drives]\nC = fixed:c\n");
+  EXPECT_EQ(run(PROBE), 255);
+  EXPECT_EQ(err, "volmobld: the program file " + fs::canonical(PROBE).string() +
+                     " lies on no drive of the machine: add a drive that holds it to [drives] in " +
+                     (dir / "prefix").string() + "/machine.ini, for instance \"Z = fixed:/\"\n" +
+                     abnormal_end);
+  EXPECT_EQ(out, "");
+}
+
 #ifdef VOLMOBLD_PROGRAM
 TEST_F(catalogue_start, the_built_program_carries_the_payload_and_refuses_a_damaged_catalogue) {
   ASSERT_NE(std::system(("unzip -Z1 '" + std::string(VOLMOBLD_PROGRAM) + "' > '" +

@@ -203,11 +203,6 @@ struct bpb_variant {
   void (*patch)(std::string& sector);
 };
 
-void put16(std::string& s, size_t at, uint32_t value) {
-  s[at] = static_cast<char>(value & 0xFF);
-  s[at + 1] = static_cast<char>(value >> 8);
-}
-
 const bpb_variant bpb_variants[] = {
     {"no_extended_block", [](std::string& s) { std::fill(s.begin() + 36, s.begin() + 62, '\0'); }},
     {"total_in_32_bit_field",

@@ -48,6 +48,10 @@ std::vector<std::string> list_with_mtools(const std::string& image,
 // Deterministic bytes that differ from file to file.
 std::string pattern(size_t length, uint32_t seed);
 
+// Little-endian fields of a disk held as bytes.
+void put16(std::string& bytes, size_t at, uint32_t value);
+uint32_t get16(const std::string& bytes, size_t at);
+
 std::string read_host_file(const std::string& path);
 void write_host_file(const std::string& path, const std::string& content);
 

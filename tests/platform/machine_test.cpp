@@ -29,7 +29,7 @@ struct bad_ini {
 const bad_ini bad_inis[] = {
     {"[system]\nfamily = nt\nfamily = 9x\n", 3, "given twice"},
     {"[system]\nfamily = nx\n", 2, "family must be 9x or nt"},
-    {"[system]\ncodepage = latin1\n", 2, "code page 'latin1'"},
+    {"[system]\ncodepage = cp-nowhere\n", 2, "code page 'cp-nowhere'"},
     {"[system]\nwindows = WINDOWS\n", 2, "full drive path"},
     {"[system]\nshutdown = maybe\n", 2, "shutdown must be allowed or denied"},
     {"[system]\nrestart = later\n", 2, "restart must be system or record"},

@@ -149,6 +149,30 @@ TEST_F(name_calls, searches_list_dot_entries_first_and_match_dos_masks) {
   }
 }
 
+TEST_F(name_calls, masks_with_many_stars_match_without_backtracking_forever) {
+  const std::string long_name(200, 'a');
+  prefix.put("c/stars/" + long_name, "x");
+  prefix.put("c/stars/ab.txt", "x");
+  std::string many_stars = "C:\\stars\\";
+  for (int i = 0; i < 40; ++i)
+    many_stars += "*a";
+  const std::string no_match = many_stars + "*b", match = many_stars + "*";
+  const search_case cases[] = {
+      // Once took time exponential in the number of stars before it failed.
+      {no_match.c_str(), {}, ERROR_FILE_NOT_FOUND},
+      {match.c_str(), {long_name}, ERROR_NO_MORE_FILES},
+      {"C:\\stars\\*a*b*.*t", {"ab.txt"}, ERROR_NO_MORE_FILES},
+      {"C:\\stars\\**?b.t?t", {"ab.txt"}, ERROR_NO_MORE_FILES},
+      {"C:\\stars\\a*a*a", {long_name}, ERROR_NO_MORE_FILES},
+      {"C:\\stars\\*b*b", {}, ERROR_FILE_NOT_FOUND},
+  };
+  for (const search_case& c : cases) {
+    DWORD error = 0;
+    EXPECT_EQ(found_names(c.pattern, &error), c.names) << c.pattern;
+    EXPECT_EQ(error, c.error) << c.pattern;
+  }
+}
+
 TEST_F(name_calls, a_search_reports_sizes_directories_and_alternate_names) {
   prefix.put("c/Long File Name.html", std::string(300, 'x'));
   prefix.make_directory("c/SUB");

@@ -155,6 +155,31 @@ TEST_F(message_box, long_text_is_wrapped_within_the_width_limit) {
   EXPECT_LE(std::abs(centre - test_app()->getRootWindow()->getWidth() / 2), 2);
 }
 
+// A file path has no spaces to break at; it is broken between characters.
+TEST_F(message_box, long_token_is_broken_within_the_width_limit) {
+  FXString path = "Z:\\home\\benutzer";
+  for (int i = 0; i < 12; ++i)
+    path += "\\Verzeichnis-mit-langem-Namen-äöü";
+  FXString text = "Die Datei " + path + " kann nicht gelesen werden.";
+  FXint width = 0;
+  FXString shown;
+  responder.add([&](FXTopWindow* box) {
+    settle();
+    width = box->getWidth();
+    shown = info_label(box, 1)->getText();
+    click(buttons_of(box).at(0));
+  });
+  FXMessageBox::error(owner, MBOX_OK, "Fehler", "%s", text.text());
+  EXPECT_LE(width, FXMessageBox::MAX_WIDTH) << shown.text();
+  EXPECT_GT(shown.contains('\n'), 2);
+  FXString joined = shown;
+  joined.substitute("\n", "");
+  FXString spaced = text;
+  spaced.substitute(" ", "");
+  joined.substitute(" ", "");
+  EXPECT_EQ(joined, spaced) << "no character may be lost or split";
+}
+
 TEST_F(message_box, short_text_keeps_its_lines) {
   FXint width = 0;
   FXString shown;

@@ -362,6 +362,59 @@ TEST_F(wizard_dialog, help_button_reaches_on_help) {
   EXPECT_TRUE(saw("help"));
 }
 
+// Shown page containers, in both frames.
+int shown_containers(test_wizard* w) {
+  int shown = 0;
+  for (FXWindow* frame :
+       {static_cast<FXWindow*>(w->picture_frame()), static_cast<FXWindow*>(w->header_frame())})
+    for (FXWindow* child = frame->getFirst(); child; child = child->getNext())
+      shown += child->isMemberOf(FXMETACLASS(FXPacker)) && child->getTarget() && child->shown();
+  return shown;
+}
+
+TEST_F(wizard_dialog, refused_finish_stays_on_its_page) {
+  make_linear(2);
+  start();
+  next();
+  FXQWizardPage* last = wizard->findPage(1)->page;
+  wizard->allow_close = false;
+
+  next();
+  EXPECT_EQ(test_app()->quit_requests, 0);
+  EXPECT_EQ(wizard->getCurrentPage(), 1);
+  EXPECT_EQ(wizard->findPage(1)->page, last);
+  EXPECT_EQ(shown_containers(wizard), 1);
+
+  wizard->hide(); // a later map presses nothing
+  settle();
+  show_and_wait(wizard);
+  EXPECT_EQ(wizard->getCurrentPage(), 1);
+  EXPECT_EQ(std::count(wizard->events.begin(), wizard->events.end(), "finish"), 1);
+
+  back();
+  EXPECT_EQ(wizard->getCurrentPage(), 0);
+  EXPECT_EQ(test_page::scripts[1].released, 1);
+  next();
+  EXPECT_EQ(wizard->getCurrentPage(), 1);
+  EXPECT_EQ(shown_containers(wizard), 1);
+}
+
+TEST_F(wizard_dialog, finished_wizard_is_not_restarted_by_a_map_and_releases_its_last_page) {
+  make_linear(2);
+  start();
+  next();
+  next();
+  ASSERT_EQ(test_app()->quit_requests, 1);
+  EXPECT_EQ(wizard->getCurrentPage(), -1);
+  wizard->hide();
+  settle();
+  show_and_wait(wizard);
+  EXPECT_EQ(test_app()->quit_requests, 1);
+  EXPECT_EQ(test_page::scripts[0].made, 1);
+  wizard->destroy();
+  EXPECT_EQ(test_page::scripts[1].released, 1);
+}
+
 TEST_F(wizard_dialog, mapping_the_window_again_does_not_press_next) {
   make_linear(3);
   start();
@@ -372,6 +425,15 @@ TEST_F(wizard_dialog, mapping_the_window_again_does_not_press_next) {
   EXPECT_EQ(wizard->getCurrentPage(), 1);
   EXPECT_FALSE(saw("prepare 2"));
 }
+
+// A page class without a manufacture function.
+class abstract_test_page : public FXQWizardPage {
+  FXDECLARE_ABSTRACT(abstract_test_page)
+protected:
+  abstract_test_page() {}
+};
+
+FXIMPLEMENT_ABSTRACT(abstract_test_page, FXQWizardPage, nullptr, 0)
 
 struct refused_page_case {
   const char* name;
@@ -412,6 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
         refused_page_case{"no_class", WIZPAGE_CLASS, nullptr, true},
         refused_page_case{"abstract_page_base", WIZPAGE_CLASS, FXMETACLASS(FXQWizardPage), true},
         refused_page_case{"not_a_page", WIZPAGE_CLASS, FXMETACLASS(FXLabel), true},
+        refused_page_case{"abstract_page_subclass", WIZPAGE_CLASS_ITEMS,
+                          FXMETACLASS(abstract_test_page), true},
         refused_page_case{"init_fails", WIZPAGE_CLASS, FXMETACLASS(test_page), false}),
     [](const ::testing::TestParamInfo<refused_page_case>& info) { return info.param.name; });
 

@@ -1,0 +1,263 @@
+#include "app/fx_builder_wizard.h"
+
+#include "app/builder_pictures.h"
+#include "builder/build_dialogs.h"
+#include "builder/build_diskette.h"
+#include "payload/catalogue.h"
+#include "setup/drive_services.h"
+#include "setup/system_restart.h"
+#include "wizard/FXMessageBox.h"
+#include "wizard/FXQCatalogue.h"
+#include "wizard/FXQWizardChooseItem.h"
+#include "wizard/FXQWizardDescription.h"
+#include "wizard/FXQWizardRadio.h"
+#include "wizard/FXQWizardStatic.h"
+#include "wizard/FXQWizardVerticalItem.h"
+
+using namespace FX;
+
+char drive_root_path[4] = "?:\\";
+
+namespace {
+// Catalogue entries
+enum : FXint {
+  TEXT_NO_DRIVE = 1,             // "Volumora hat kein Diskettenlaufwerk gefunden. ..."
+  TEXT_NO_DRIVE_SUB = 2,         // "Sie haben kein Diskettenlaufwerk im System installiert."
+  TEXT_NO_DRIVE_TITLE = 3,       // "Kein Diskettenlaufwerk gefunden"
+  TEXT_RESTART = 87,             // "&Neustart"
+  TEXT_BOOT_CHOICES = 129,       // "Sie können nur von CD-ROM booten, ..."
+  TEXT_MAKE_DISKETTE = 159,      // "&Bootfähige Volumora-Diskette erstellen"
+  TEXT_MAKE_DISKETTE_HELP = 160, // "Wählen Sie diese Möglichkeit, um mithilfe ..."
+  TEXT_SUCCESS = 221,            // "Die Volumora-Diskette wurde erfolgreich erstellt. ..."
+  TEXT_BOOT_DEVICE_SUB = 315,    // "Um Volumora auszuführen, müssen Sie ..."
+  TEXT_BOOT_DEVICE_TITLE = 316,  // "Auswahl Gerät zum Booten"
+  TEXT_INSERT = 564,             // "Legen Sie bitte eine leere, formatierte Diskette ..."
+  TEXT_INSERT_SUB = 565,         // "Sie müssen eine leere Diskette einlegen."
+  TEXT_INSERT_DONE = 566,        // "Wenn Sie fertig sind, drücken Sie ..."
+  TEXT_INSERT_TITLE = 567,       // "Legen Sie die Diskette ein"
+  TEXT_BUILDER_TITLE = 781,      // "Volumora Diskette Erstellen"
+  TEXT_SETUP_TITLE = 783,        // "Volumora Setup"
+  TEXT_RESTART_CD = 870,         // "&Neustart von Volumora CD"
+  TEXT_RESTART_CD_HELP = 871,    // "Wählen Sie diese Möglichkeit, wenn ..."
+  TEXT_CD_CHOSEN = 872,          // "Sie haben die Option zum Booten von CD-ROM gewählt. ..."
+  TEXT_DRIVE_SUB = 894,          // "Sie müssen ein Diskettenlaufwerk angeben."
+  TEXT_DRIVE_CHOICES = 895,      // "Wählen Sie ein Laufwerk von nachstehender Liste. ..."
+  TEXT_DRIVE_TITLE = 896,        // "Wählen Sie das Diskettenlaufwerk"
+  TEXT_WELCOME = 1042,           // "Volumora ist konzipiert zum Kopieren, ..."
+  TEXT_PRESS_NEXT = 1044,        // "Drücken Sie "Weiter >" zum Fortsetzen."
+  TEXT_FINISH = 1061,            // "&Fertig"
+  TEXT_CONTINUE = 1064,          // "&Fortsetzen"
+};
+
+// FXPNGIcon options 24 and 28: opaque with the alpha colour; the welcome
+// picture also scales by nearest pixel.
+const FXuint PICTURE_OPTIONS = IMAGE_OPAQUE | IMAGE_ALPHACOLOR;
+const FXuint WELCOME_OPTIONS = PICTURE_OPTIONS | IMAGE_NEAREST;
+const FXuint WINDOW_OPTIONS = DECOR_TITLE | DECOR_MINIMIZE | DECOR_CLOSE | DECOR_BORDER |
+                              DECOR_MENU | WIZARD_BACK | WIZARD_NEXT | WIZARD_CANCEL;
+const FXuint RADIO_OPTIONS = ICON_BEFORE_TEXT | JUSTIFY_LEFT;
+const FXuint TEXT_AT_TOP = JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X | LAYOUT_FILL_Y;
+const FXuint TEXT_AT_BOTTOM = JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y;
+
+FXString driveCaption(char letter) {
+  const FXchar caption[] = {letter, ':', '\0'};
+  return caption;
+}
+} // namespace
+
+FXIMPLEMENT(fx_builder_wizard, FXQWizardDialog, nullptr, 0)
+
+fx_builder_wizard::fx_builder_wizard(fx_builder_app* app)
+    : FXQWizardDialog(app, fxqCatalogueText(TEXT_BUILDER_TITLE),
+                      make_picture_icon(app, builder_pictures.banner, PICTURE_OPTIONS),
+                      make_picture_icon(app, builder_pictures.small_icon, PICTURE_OPTIONS),
+                      make_picture_icon(app, builder_pictures.logo, PICTURE_OPTIONS),
+                      WINDOW_OPTIONS, 10, 10, 530, 0, 4, 4) {
+  builder_application = app;
+}
+
+bool fx_builder_wizard::setupMode() const {
+  return builder_application && builder_application->under_install_flag;
+}
+
+// The pages are built once, in the order the dialog is given them.
+void fx_builder_wizard::create() {
+  if (id())
+    return;
+  addWelcomePage();
+  addNoDrivePage();
+  const FXint drives = countFloppyDrives();
+  if (drives > 1)
+    addDrivePage(drives);
+  if (runsFromCdRom()) {
+    addBootDevicePage();
+    addCdRestartPage();
+  }
+  addDiskettePage();
+  FXQWizardDialog::create();
+  setTitle(fxqCatalogueText(setupMode() ? TEXT_SETUP_TITLE : TEXT_BUILDER_TITLE));
+}
+
+void fx_builder_wizard::addPicturePage(FXint id, FXQWizardItem* items) {
+  FXQWizardPageInfo info;
+  info.id = id;
+  info.flags = WIZPAGE_PICTURE;
+  info.backColor = accentColor();
+  info.items = items;
+  addPage(info);
+}
+
+void fx_builder_wizard::addHeaderPage(FXint id, FXint title, FXint subtitle, FXQWizardItem* items,
+                                      FXuint flags) {
+  FXQWizardPageInfo info;
+  info.id = id;
+  info.flags = flags;
+  info.title = catalogue_text(title);
+  info.subtitle = catalogue_text(subtitle);
+  info.items = items;
+  addPage(info);
+}
+
+void fx_builder_wizard::addWelcomePage() {
+  welcome_icon = make_picture_icon(getApp(), builder_pictures.welcome, WELCOME_OPTIONS);
+  FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, FXString::null);
+  group->append(new FXQWizardStatic(FXString::null, welcome_icon, LAYOUT_CENTER_X));
+  group->append(new FXQWizardStatic(fxqCatalogueText(TEXT_WELCOME), nullptr, TEXT_AT_TOP));
+  group->append(new FXQWizardStatic(fxqCatalogueText(TEXT_PRESS_NEXT), nullptr, TEXT_AT_BOTTOM));
+  addPicturePage(WELCOME_PAGE, group);
+}
+
+void fx_builder_wizard::addNoDrivePage() {
+  FXQWizardItem* group =
+      new FXQWizardVerticalItem(nullptr, nullptr, fxqCatalogueText(TEXT_NO_DRIVE));
+  if (setupMode())
+    addHeaderPage(NO_DRIVE_PAGE, TEXT_NO_DRIVE_TITLE, TEXT_NO_DRIVE_SUB, group);
+  else
+    addPicturePage(NO_DRIVE_PAGE, group);
+}
+
+// One radio button a drive, in letter order; the first is preselected.
+void fx_builder_wizard::addDrivePage(FXint drives) {
+  selected_drive = 0;
+  FXQWizardChooseItem* choices =
+      new FXQWizardChooseItem(nullptr, &selected_drive, fxqCatalogueText(TEXT_DRIVE_CHOICES));
+  choices->setSpacing(0, 0);
+  for (FXint i = 0; i < drives; ++i)
+    choices->append(new FXQWizardRadio(i, driveCaption(floppyDriveLetter(i)), FXString::null,
+                                       RADIO_OPTIONS, nullptr));
+  addHeaderPage(DRIVE_PAGE, TEXT_DRIVE_TITLE, TEXT_DRIVE_SUB, choices);
+}
+
+// Restarting from the CD is the preselected choice whenever it is offered.
+void fx_builder_wizard::addBootDevicePage() {
+  boot_choice = 0;
+  FXQWizardChooseItem* choices =
+      new FXQWizardChooseItem(nullptr, &boot_choice, fxqCatalogueText(TEXT_BOOT_CHOICES));
+  choices->setSpacing(0, 0);
+  choices->append(new FXQWizardRadio(0, fxqCatalogueText(TEXT_RESTART_CD),
+                                     fxqCatalogueText(TEXT_RESTART_CD_HELP), RADIO_OPTIONS,
+                                     nullptr));
+  choices->append(new FXQWizardRadio(1, fxqCatalogueText(TEXT_MAKE_DISKETTE),
+                                     fxqCatalogueText(TEXT_MAKE_DISKETTE_HELP), RADIO_OPTIONS,
+                                     nullptr));
+  FXQWizardVerticalItem* description = new FXQWizardVerticalItem(choices, nullptr, FXString::null);
+  description->append(new FXQWizardDescription(
+      choices, &boot_choice, FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y | LAYOUT_SIDE_RIGHT));
+  addHeaderPage(BOOT_DEVICE_PAGE, TEXT_BOOT_DEVICE_TITLE, TEXT_BOOT_DEVICE_SUB, choices);
+}
+
+void fx_builder_wizard::addCdRestartPage() {
+  addPicturePage(CD_RESTART_PAGE,
+                 new FXQWizardVerticalItem(nullptr, nullptr, fxqCatalogueText(TEXT_CD_CHOSEN)));
+}
+
+void fx_builder_wizard::addDiskettePage() {
+  FXQWizardVerticalItem* group =
+      new FXQWizardVerticalItem(nullptr, nullptr, fxqCatalogueText(TEXT_INSERT));
+  group->append(new FXQWizardStatic(fxqCatalogueText(TEXT_INSERT_DONE), nullptr, TEXT_AT_BOTTOM));
+  if (setupMode())
+    addHeaderPage(DISKETTE_PAGE, TEXT_INSERT_TITLE, TEXT_INSERT_SUB, group, WIZPAGE_CONTINUE);
+  else
+    addPicturePage(DISKETTE_PAGE, group);
+}
+
+// Asked afresh each time; the drive count is the one the pages were built for.
+FXint fx_builder_wizard::driveDecision() {
+  const FXint drives = countFloppyDrives();
+  if (drives == 0)
+    return NO_DRIVE_PAGE;
+  if (drives > 1)
+    return DRIVE_PAGE;
+  chooseSelectedDrive();
+  return DISKETTE_PAGE;
+}
+
+void fx_builder_wizard::chooseSelectedDrive() {
+  drive_root_path[0] = floppyDriveLetter(selected_drive);
+}
+
+FXint fx_builder_wizard::getNextPage(FXint number) {
+  switch (number) {
+  case WELCOME_PAGE:
+    return runsFromCdRom() ? BOOT_DEVICE_PAGE : driveDecision();
+  case BOOT_DEVICE_PAGE:
+    return boot_choice == 0 ? CD_RESTART_PAGE : driveDecision();
+  case DRIVE_PAGE:
+    chooseSelectedDrive();
+    return DISKETTE_PAGE;
+  case DISKETTE_PAGE:
+    buildDiskette();
+    return -1;
+  case CD_RESTART_PAGE:
+    restartComputer();
+    return -1;
+  case NO_DRIVE_PAGE:
+    return -1;
+  default: // the start, and any number that is no page
+    return setupMode() ? getNextPage(WELCOME_PAGE) : WELCOME_PAGE;
+  }
+}
+
+// The wizard finishes after the build whether it succeeded or not; the build
+// has shown its own failures.
+void fx_builder_wizard::buildDiskette() {
+  const bool builder_mode = !setupMode();
+  if (builder_mode)
+    hide();
+  set_progress_owner(this);
+  const bool built = build_diskette(drive_root_path);
+  set_progress_owner(nullptr);
+  if (built && builder_mode)
+    volmobld::FXMessageBox::information(this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
+                                        fxqCatalogueText(TEXT_SUCCESS).text());
+}
+
+void fx_builder_wizard::enteringPage(FXint id) {
+  switch (id) {
+  case NO_DRIVE_PAGE:
+    getNextButton()->setText(fxqCatalogueText(TEXT_FINISH));
+    break;
+  case DISKETTE_PAGE:
+    getNextButton()->setText(fxqCatalogueText(TEXT_CONTINUE));
+    break;
+  case CD_RESTART_PAGE:
+    getNextButton()->setText(fxqCatalogueText(TEXT_RESTART));
+    break;
+  default:
+    break;
+  }
+}
+
+void fx_builder_wizard::onFinish() {}
+
+FXint fx_builder_wizard::reservedQuery() {
+  return 0;
+}
+
+FXColor fx_builder_wizard::accentColor() const {
+  return FXRGB(0, 0, 120);
+}
+
+fx_builder_wizard::~fx_builder_wizard() {
+  delete welcome_icon;
+}

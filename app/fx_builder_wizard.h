@@ -1,0 +1,75 @@
+// The builder's wizard window: builds its pages once when it is created and
+// decides their order from the machine's removable drives and whether the
+// program runs from a CD-ROM drive; Next on the diskette page runs the build.
+#ifndef APP_FX_BUILDER_WIZARD_H
+#define APP_FX_BUILDER_WIZARD_H
+
+#include "builder/fx_builder_app.h"
+#include "wizard/FXQWizardDialog.h"
+
+#include <fx.h>
+
+// The chosen drive's root, "?:\" until the build's drive letter is set.
+extern char drive_root_path[4];
+
+class fx_builder_wizard : public FXQWizardDialog {
+  FXDECLARE(fx_builder_wizard)
+protected:
+  FX::FXint selected_drive = 0; // index among the removable drives
+  FX::FXint boot_choice = 1;    // 1: make a diskette; 0: restart from the CD
+  FX::FXIcon* welcome_icon = nullptr;
+
+protected:
+  fx_builder_wizard() {}
+
+private:
+  fx_builder_wizard(const fx_builder_wizard&);
+  fx_builder_wizard& operator=(const fx_builder_wizard&);
+  bool setupMode() const;
+  void addPicturePage(FX::FXint id, FXQWizardItem* items);
+  void addHeaderPage(FX::FXint id, FX::FXint title, FX::FXint subtitle, FXQWizardItem* items,
+                     FX::FXuint flags = 0);
+  void addWelcomePage();
+  void addNoDrivePage();
+  void addDrivePage(FX::FXint drives);
+  void addBootDevicePage();
+  void addCdRestartPage();
+  void addDiskettePage();
+  FX::FXint driveDecision();
+  void chooseSelectedDrive();
+  void buildDiskette();
+
+public:
+  // Page ids
+  enum {
+    WELCOME_PAGE = 0,
+    NO_DRIVE_PAGE = 2,
+    DRIVE_PAGE = 3,
+    DISKETTE_PAGE = 4,
+    BOOT_DEVICE_PAGE = 5,
+    CD_RESTART_PAGE = 6
+  };
+
+  // Publishes app in builder_application.
+  explicit fx_builder_wizard(fx_builder_app* app);
+
+  // Builds the pages, then the windows; the title follows the mode.
+  void create() override;
+
+  FX::FXint getNextPage(FX::FXint current) override;
+  // Next reads "&Fertig" on the no-drive page, "&Fortsetzen" on the
+  // diskette page and "&Neustart" on the CD restart page.
+  void enteringPage(FX::FXint id) override;
+  void onFinish() override;
+  FX::FXint reservedQuery() override;
+
+  // The background of the picture strip.
+  virtual FX::FXColor accentColor() const;
+
+  FX::FXint getSelectedDrive() const { return selected_drive; }
+  FX::FXint getBootChoice() const { return boot_choice; }
+
+  ~fx_builder_wizard() override;
+};
+
+#endif

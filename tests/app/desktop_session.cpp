@@ -1,0 +1,166 @@
+#include "desktop_session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+
+std::string output_of(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return output;
+  char buffer[256];
+  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+    output.append(buffer, got);
+  pclose(pipe);
+  return output;
+}
+
+bool poll_until(const std::function<bool()>& found, std::chrono::milliseconds patience) {
+  for (auto end = std::chrono::steady_clock::now() + patience;
+       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms))
+    if (found())
+      return true;
+  return found();
+}
+
+// Bounded in time: a --sync wait on a window that went away never ends.
+std::string xdotool(const std::string& arguments) {
+  return output_of("timeout 10 xdotool " + arguments);
+}
+
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+namespace {
+
+std::set<unsigned long> window_ids(const std::string& output) {
+  std::istringstream ids(output);
+  std::set<unsigned long> windows;
+  for (unsigned long id; ids >> id;)
+    windows.insert(id);
+  return windows;
+}
+
+} // namespace
+
+desktop_session::~desktop_session() {
+  for (pid_t pid : started) {
+    kill(pid, SIGCONT);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (x_server > 0) {
+    kill(x_server, SIGTERM);
+    waitpid(x_server, nullptr, 0);
+  }
+}
+
+// Xvfb reports its display number once it accepts clients.
+bool desktop_session::start_x_server() {
+  int report[2];
+  if (pipe(report) != 0)
+    return false;
+  std::string report_fd = std::to_string(report[1]);
+  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
+                                   "-screen",   "0",          "1280x1024x24",
+                                   "-nolisten", "tcp",        nullptr};
+  int spawned =
+      posix_spawnp(&x_server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ);
+  close(report[1]);
+  std::string number;
+  pollfd waiting{report[0], POLLIN, 0};
+  char c;
+  while (spawned == 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(report[0]);
+  if (number.empty())
+    return false;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
+
+pid_t desktop_session::start(const std::string& program, std::vector<std::string> arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    return 0;
+  started.insert(pid);
+  return pid;
+}
+
+int desktop_session::exit_code_of(pid_t pid, std::chrono::milliseconds patience) {
+  int status = 0;
+  if (!poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, patience))
+    return -1;
+  started.erase(pid);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool desktop_session::is_running(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+std::set<unsigned long> desktop_session::visible_windows_named(const std::string& title) {
+  return window_ids(xdotool("search --onlyvisible --name " + shell_quoted("^" + title + "$")));
+}
+
+std::set<unsigned long> desktop_session::visible_program_windows() {
+  return window_ids(xdotool("search --onlyvisible --classname '^builder$'"));
+}
+
+unsigned long desktop_session::wait_for_new_window(const std::string& title,
+                                                   const std::set<unsigned long>& known) {
+  unsigned long found = 0;
+  poll_until([&] {
+    for (unsigned long window : visible_windows_named(title))
+      if (!known.count(window)) {
+        found = window;
+        return true;
+      }
+    return false;
+  });
+  return found;
+}
+
+std::string desktop_session::window_name(unsigned long window) {
+  std::string name = xdotool("getwindowname " + std::to_string(window));
+  while (!name.empty() && name.back() == '\n')
+    name.pop_back();
+  return name;
+}
+
+int desktop_session::window_height(unsigned long window) {
+  std::string shell = xdotool("getwindowgeometry --shell " + std::to_string(window));
+  size_t at = shell.find("HEIGHT=");
+  return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + 7);
+}
+
+unsigned long desktop_session::focused_window() {
+  return std::strtoul(xdotool("getwindowfocus").c_str(), nullptr, 10);
+}
+
+void desktop_session::press(unsigned long window, const std::string& keys) {
+  xdotool("windowfocus --sync " + std::to_string(window) + " key --delay 30 " + keys);
+}

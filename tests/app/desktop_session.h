@@ -1,0 +1,68 @@
+// The real program on an X server of the test's own: Xvfb started and ended
+// by its process id, programs spawned with the test's environment, windows
+// found and keys typed with xdotool, as a user would.
+#ifndef TESTS_APP_DESKTOP_SESSION_H
+#define TESTS_APP_DESKTOP_SESSION_H
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// What a shell command wrote to its standard output.
+std::string output_of(const std::string& command);
+
+// Asks found every 10 ms until it holds; false when patience runs out.
+bool poll_until(const std::function<bool()>& found,
+                std::chrono::milliseconds patience = std::chrono::seconds(15));
+
+// What xdotool with these arguments wrote, after at most ten seconds.
+std::string xdotool(const std::string& arguments);
+
+// Quotes text for the shell.
+std::string shell_quoted(const std::string& text);
+
+class desktop_session {
+public:
+  desktop_session() = default;
+  desktop_session(const desktop_session&) = delete;
+  desktop_session& operator=(const desktop_session&) = delete;
+  // Ends every program still running and the X server, by their ids.
+  ~desktop_session();
+
+  // Starts Xvfb on a free display and points DISPLAY at it; false when it
+  // does not come up.
+  bool start_x_server();
+
+  pid_t start(const std::string& program, std::vector<std::string> arguments = {});
+
+  // The exit code, 128 + signal for a killed process, -1 when it does not end in time.
+  int exit_code_of(pid_t pid, std::chrono::milliseconds patience = std::chrono::seconds(15));
+
+  // Looks without collecting the exit status.
+  bool is_running(pid_t pid);
+
+  // Visible windows whose title is exactly title.
+  std::set<unsigned long> visible_windows_named(const std::string& title);
+  // Visible windows of the program (FOX gives them the class name "builder").
+  std::set<unsigned long> visible_program_windows();
+  // A visible window of that title that is not among the known ones; 0 when
+  // none turns up in time.
+  unsigned long wait_for_new_window(const std::string& title,
+                                    const std::set<unsigned long>& known = {});
+  std::string window_name(unsigned long window);
+  int window_height(unsigned long window);
+  unsigned long focused_window();
+
+  // Gives window the focus, then types the keys (xdotool key names).
+  void press(unsigned long window, const std::string& keys);
+
+private:
+  pid_t x_server = 0;
+  std::set<pid_t> started;
+};
+
+#endif

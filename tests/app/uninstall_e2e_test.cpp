@@ -1,0 +1,263 @@
+// "volmobld -uninstall" as a user meets it: the program inside its own
+// program directory on a temporary machine with an installation footprint,
+// its message boxes answered with xdotool on an X server of the test's own;
+// then registry.reg and the tree, and after volmobld-restart the tree again.
+#include "temporary_machine.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char box_title[] = "Volumora"; // caption entry 785
+constexpr auto poll_interval = 10ms;
+constexpr auto patience = 15s;
+
+std::string output_of(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return output;
+  char buffer[256];
+  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+    output.append(buffer, got);
+  pclose(pipe);
+  return output;
+}
+
+bool poll_until(const std::function<bool()>& found) {
+  for (auto end = std::chrono::steady_clock::now() + patience;
+       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(poll_interval))
+    if (found())
+      return true;
+  return false;
+}
+
+std::set<unsigned long> visible_boxes() {
+  std::istringstream ids(
+      output_of(std::string("xdotool search --onlyvisible --name '^") + box_title + "$'"));
+  std::set<unsigned long> windows;
+  for (unsigned long id; ids >> id;)
+    windows.insert(id);
+  return windows;
+}
+
+// Xvfb on a free display number, which it reports once it accepts clients.
+std::string start_x_server(pid_t* server) {
+  int report[2];
+  if (pipe(report) != 0)
+    return "";
+  std::string report_fd = std::to_string(report[1]);
+  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
+                                   "-screen",   "0",          "1280x1024x24",
+                                   "-nolisten", "tcp",        nullptr};
+  int spawned =
+      posix_spawnp(server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ);
+  close(report[1]);
+  std::string number;
+  pollfd waiting{report[0], POLLIN, 0};
+  char c;
+  while (spawned == 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(report[0]);
+  return number.empty() ? "" : ":" + number;
+}
+
+// Every file below a directory with its content, for before/after checks.
+std::map<std::string, std::string> tree_of(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string name = entry.path().string().substr(root.size());
+    if (entry.is_directory()) {
+      tree[name + "/"] = "";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream content;
+      content << in.rdbuf();
+      tree[name] = content.str();
+    }
+  }
+  return tree;
+}
+
+class uninstall_run : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string display = start_x_server(&x_server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("VOLMOBLD_PREFIX", prefix.path().c_str(), 1);
+    prefix.load(machine_ini("C = fixed:c\nZ = fixed:/\n"));
+    prefix.make_directory("c/WINDOWS");
+    prefix.put("c/WINDOWS/win.ini", "[windows]\r\n");
+    prefix.put("c/Desktop/Volumora.lnk", "shortcut");
+    prefix.put("c/Desktop/Other.lnk", "not ours");
+    prefix.put("c/keep.txt", "not ours");
+    prefix.put("c/Programme/Volumora/readme.txt", "readme");
+    prefix.put("c/Programme/Volumora/uninstall.ico", "icon");
+    prefix.put("c/Volumora Daten/Projekt Ärger.txt", "data");
+    fs::copy_file(VOLMOBLD_PATH, program());
+  }
+
+  void TearDown() override {
+    if (program_pid > 0) {
+      kill(program_pid, SIGKILL);
+      waitpid(program_pid, nullptr, 0);
+    }
+    if (x_server > 0) {
+      kill(x_server, SIGTERM);
+      waitpid(x_server, nullptr, 0);
+    }
+  }
+
+  std::string program() const { return prefix.host("c/Programme/Volumora/volmobld.exe"); }
+
+  void write_registry(const std::string& program_dir) {
+    std::string escaped;
+    for (char c : program_dir)
+      escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    prefix.put("registry.reg",
+               "REGEDIT4\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+               "Volumora]\n\"ProgramDir\"=\"" +
+                   escaped +
+                   "\"\n\"WorkingDir\"=\"C:\\\\Volumora Daten\"\n\n"
+                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TESSAROM\\AUTORUN]\n"
+                   "\"730915\"=\"x\"\n\"other\"=dword:00000001\n\n");
+  }
+
+  // Runs the program from its own directory and answers each box that
+  // turns up with the next key; the number of boxes answered.
+  int run_answering(const std::vector<std::string>& keys) {
+    std::string directory = prefix.host("c/Programme/Volumora");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    char* argv[] = {const_cast<char*>("./volmobld.exe"), const_cast<char*>("-uninstall"), nullptr};
+    EXPECT_EQ(posix_spawn(&program_pid, "./volmobld.exe", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int answered = 0;
+    std::set<unsigned long> seen;
+    for (const std::string& key : keys) {
+      unsigned long box = 0;
+      bool found = poll_until([&] {
+        for (unsigned long window : visible_boxes())
+          if (!seen.count(window))
+            box = window;
+        return box != 0 || has_ended();
+      });
+      if (!found || box == 0)
+        break;
+      seen.insert(box);
+      output_of("xdotool windowfocus --sync " + std::to_string(box) + " key " + key);
+      ++answered;
+    }
+    return answered;
+  }
+
+  bool has_ended() {
+    if (program_pid <= 0)
+      return true;
+    int status = 0;
+    if (waitpid(program_pid, &status, WNOHANG) != program_pid)
+      return false;
+    exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    program_pid = 0;
+    return true;
+  }
+
+  int exit_code() {
+    poll_until([&] { return has_ended(); });
+    return exit_status;
+  }
+
+  std::string restart_machine() { return output_of(std::string(RESTART_PATH) + " 2>&1"); }
+
+  temporary_prefix prefix;
+  pid_t x_server = 0;
+  pid_t program_pid = 0;
+  int exit_status = -1;
+};
+
+TEST_F(uninstall_run, no_to_the_first_question_changes_nothing) {
+  write_registry("C:\\Programme\\Volumora");
+  auto before = tree_of(prefix.path());
+  EXPECT_EQ(run_answering({"alt+n"}), 1);
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_EQ(tree_of(prefix.path()), before);
+}
+
+TEST_F(uninstall_run, removes_the_footprint_and_the_restart_completes_it) {
+  write_registry("C:\\Programme\\Volumora");
+  // 1016 yes, 1018 OK, then 712 (the program's own file waits for the restart) no.
+  EXPECT_EQ(run_answering({"alt+j", "alt+k", "alt+n", "alt+n"}), 3);
+  EXPECT_EQ(exit_code(), 0);
+
+  std::string registry = prefix.content("registry.reg");
+  EXPECT_EQ(registry.find("Uninstall\\Volumora]"), std::string::npos) << registry;
+  EXPECT_EQ(registry.find("730915"), std::string::npos) << registry;
+  EXPECT_NE(registry.find("\"other\"=dword:00000001"), std::string::npos) << registry;
+  EXPECT_NE(registry.find("PendingFileRenameOperations"), std::string::npos) << registry;
+  EXPECT_FALSE(fs::exists(prefix.host("c/Desktop/Volumora.lnk")));
+  EXPECT_FALSE(fs::exists(prefix.host("c/Volumora Daten")));
+  EXPECT_FALSE(fs::exists(prefix.host("c/Programme/Volumora/readme.txt")));
+  EXPECT_TRUE(fs::exists(program()));
+
+  std::string said = restart_machine();
+  EXPECT_NE(said.find("delete C:\\Programme\\Volumora\\volmobld.exe"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(prefix.host("c/Programme")));
+  EXPECT_EQ(prefix.content("registry.reg").find("PendingFileRenameOperations"), std::string::npos);
+  EXPECT_EQ(prefix.content("c/keep.txt"), "not ours");
+  EXPECT_EQ(prefix.content("c/Desktop/Other.lnk"), "not ours");
+  EXPECT_EQ(prefix.content("c/WINDOWS/win.ini"), "[windows]\r\n");
+  EXPECT_EQ(restart_machine(), "nothing pending\n");
+}
+
+TEST_F(uninstall_run, yes_to_the_restart_question_requests_one_restart) {
+  write_registry("C:\\Programme\\Volumora");
+  // 1016 yes, 1018 OK, 712 yes: the machine records the request.
+  EXPECT_EQ(run_answering({"alt+j", "alt+k", "alt+j"}), 3);
+  EXPECT_EQ(exit_code(), 0);
+  std::string log = fs::exists(prefix.host("restart.log")) ? prefix.content("restart.log") : "";
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+class hostile_program_dir : public uninstall_run,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(hostile_program_dir, deletes_nothing_and_says_so) {
+  write_registry(GetParam());
+  auto before = tree_of(prefix.path());
+  // 1016 yes, then 1017 OK.
+  EXPECT_EQ(run_answering({"alt+j", "alt+k", "alt+k"}), 2);
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_EQ(tree_of(prefix.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, hostile_program_dir,
+                         ::testing::Values("C:\\", "C:\\WINDOWS", "Z:\\"));
+
+} // namespace
