@@ -4,6 +4,7 @@
 #include "builder/build_dialogs.h"
 #include "builder/build_diskette.h"
 #include "payload/catalogue.h"
+#include "platform/floppy_backing.h"
 #include "setup/drive_services.h"
 #include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"
@@ -13,6 +14,9 @@
 #include "wizard/FXQWizardRadio.h"
 #include "wizard/FXQWizardStatic.h"
 #include "wizard/FXQWizardVerticalItem.h"
+
+#include <cstdio>
+#include <string>
 
 using namespace FX;
 
@@ -228,8 +232,22 @@ void fx_builder_wizard::buildDiskette() {
   const bool built = build_diskette(drive_root_path);
   set_progress_owner(nullptr);
   if (built && builder_mode)
-    volmobld::FXMessageBox::information(this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
-                                        fxqCatalogueText(TEXT_SUCCESS).text());
+    tellBuiltDiskette();
+}
+
+// The success text and, for a diskette image, where it lies on the host:
+// below the text and on stdout.
+void fx_builder_wizard::tellBuiltDiskette() {
+  FXString text = fxqCatalogueText(TEXT_SUCCESS);
+  const std::string image = platform::floppy_image_of_drive(drive_root_path[0]);
+  if (!image.empty()) {
+    std::printf("%s\n", image.c_str());
+    std::fflush(stdout);
+    text += "\n\n";
+    text += image.c_str();
+  }
+  volmobld::FXMessageBox::information(this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
+                                      text.text());
 }
 
 void fx_builder_wizard::enteringPage(FXint id) {

@@ -38,6 +38,7 @@ private:
   FX::FXint driveDecision();
   void chooseSelectedDrive();
   void buildDiskette();
+  void tellBuiltDiskette();
 
 public:
   // Page ids

@@ -1,6 +1,7 @@
 #include "platform/floppy_backing.h"
 
 #include "platform/block_device_guard.h"
+#include "platform/machine.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
 
@@ -50,6 +51,14 @@ floppy_backing examine_floppy_backing(const std::string& path, std::string* why)
   if (!S_ISREG(st.st_mode))
     return refuse(why, "is neither a diskette image nor a block device");
   return examine_image(path, why);
+}
+
+std::string floppy_image_of_drive(char letter) {
+  const drive& d = machine::current().drive_at(letter);
+  struct stat st;
+  if (d.kind != drive_kind::floppy || stat(d.host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return "";
+  return d.host_path;
 }
 
 std::string absolute_host_path(const std::string& path) {

@@ -13,6 +13,10 @@ enum class floppy_backing { usable, missing, unusable };
 // goes to *why ("is a directory, not a diskette image", ...).
 floppy_backing examine_floppy_backing(const std::string& path, std::string* why);
 
+// The host path of the image file behind a floppy drive of the process's
+// machine; empty for a device, another kind of drive or no drive.
+std::string floppy_image_of_drive(char letter);
+
 // The path made absolute against the process's working directory.
 std::string absolute_host_path(const std::string& path);
 

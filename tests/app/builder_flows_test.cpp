@@ -162,6 +162,30 @@ TEST_F(builder_flows, default_machine_builds_a_boot_diskette_on_a) {
   EXPECT_TRUE(boots_to_the_loader(image));
 }
 
+// --floppy makes the image; after the build stdout names it, as the success
+// box does below its text.
+TEST_F(builder_flows, a_build_onto_a_floppy_of_ones_own_names_the_image) {
+  fs::path image = root / "Bootdiskette für Anna.img";
+  fs::path out = root / "stdout.txt";
+  pid_t program = session.start("/bin/sh", {"-c", "exec \"$0\" --floppy \"$1\" >\"$2\"",
+                                            VOLMOBLD_PATH, image.string(), out.string()});
+  unsigned long wizard = wait_for(builder_title);
+  ASSERT_NE(wizard, 0u);
+  session.press(wizard, "Return");
+  session.press(wizard, "Return");
+  unsigned long box = wait_for_box_beside(wizard);
+  ASSERT_NE(box, 0u) << "no success message";
+  session.press(box, "Return");
+  EXPECT_EQ(session.exit_code_of(program), 0);
+  std::ifstream printed(out);
+  std::string line;
+  std::getline(printed, line);
+  EXPECT_EQ(line, image.string());
+  EXPECT_TRUE(fsck_clean(image));
+  EXPECT_TRUE(has_boot_files(image));
+  EXPECT_FALSE(has_boot_files(prefix() / "floppy-a.img"));
+}
+
 TEST_F(builder_flows, three_floppies_build_on_the_chosen_drive_only) {
   make_machine({{'A', "floppy", "a.img"},
                 {'B', "floppy", "b.img"},
