@@ -68,6 +68,8 @@ TEST_F(installed, the_programs_land_in_bindir_and_run_from_there) {
     EXPECT_EQ(version.status, 0) << version.output;
     EXPECT_EQ(version.output.rfind(std::string(program) + " ", 0), 0u) << version.output;
   }
+  EXPECT_NE(fs::status(bin("volmobld-restart")).permissions() & fs::perms::owner_exec,
+            fs::perms::none);
   // The payload came along behind the program image.
   command_result members = run("unzip -Z1 '" + bin("volmobld").string() + "'");
   EXPECT_NE(members.output.find("volmobld.msg\n"), std::string::npos) << members.output;
@@ -81,6 +83,7 @@ TEST_F(installed, the_manual_pages_render_without_warnings) {
   } pages[] = {
       {"volmobld.1", "volmobld - make the Volumora boot diskette"},
       {"volmobld-format.1", "volmobld-format - make a blank FAT12 diskette image"},
+      {"volmobld-restart.1", "volmobld-restart - carry out the file operations a restart"},
   };
   for (const auto& p : pages) {
     SCOPED_TRACE(p.page);
