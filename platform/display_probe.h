@@ -5,10 +5,10 @@
 
 namespace platform {
 
-// Connects to the named display ($DISPLAY for null), trying for half a second,
-// and keeps the connection
-// until the process ends: a server that resets when its last client leaves
-// (Xvfb, an X server without a session) must still be there for the toolkit.
+// Connects to the named display ($DISPLAY for null), trying for half a
+// second, and keeps the connection until the process ends: a server that
+// resets when its last client leaves (Xvfb, an X server without a session)
+// must still be there for the toolkit.
 bool display_can_be_opened(const char* name);
 
 } // namespace platform
