@@ -66,15 +66,23 @@ HKEY new_handle(const opened& parent, const std::vector<std::string>& below, REG
   return insert_handle(std::move(h));
 }
 
-LONG open_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result) {
+// What opening and creating a key share: the result cleared, the parent key
+// found and the sub key's path split.
+LONG start_key_call(HKEY key, const std::string& sub_key, PHKEY result, opened* parent,
+                    std::vector<std::string>* parts) {
   if (result == nullptr)
     return ERROR_INVALID_PARAMETER;
   *result = nullptr;
+  *parts = key_path_parts(sub_key);
+  return resolve(key, parent);
+}
+
+LONG open_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result) {
   opened parent;
-  LONG error = resolve(key, &parent);
+  std::vector<std::string> parts;
+  LONG error = start_key_call(key, sub_key, result, &parent, &parts);
   if (error != ERROR_SUCCESS)
     return error;
-  std::vector<std::string> parts = key_path_parts(sub_key);
   registry_key* found = parent.key;
   for (size_t i = 0; found != nullptr && i < parts.size(); ++i)
     found = found->subkey(parts[i]);
@@ -86,14 +94,11 @@ LONG open_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result)
 
 LONG create_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result,
                 LPDWORD disposition) {
-  if (result == nullptr)
-    return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   opened parent;
-  LONG error = resolve(key, &parent);
+  std::vector<std::string> parts;
+  LONG error = start_key_call(key, sub_key, result, &parent, &parts);
   if (error != ERROR_SUCCESS)
     return error;
-  std::vector<std::string> parts = key_path_parts(sub_key);
   registry_key* at = parent.key;
   bool created = false;
   for (const std::string& part : parts) {
