@@ -66,15 +66,23 @@ HKEY new_handle(const opened& parent, const std::vector<std::string>& below, REG
   return insert_handle(std::move(h));
 }
 
-LONG open_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result) {
+// What opening and creating a key share: the result cleared, the parent key
+// found and the sub key's path split.
+LONG start_key_call(HKEY key, const std::string& sub_key, PHKEY result, opened* parent,
+                    std::vector<std::string>* parts) {
   if (result == nullptr)
     return ERROR_INVALID_PARAMETER;
   *result = nullptr;
+  *parts = key_path_parts(sub_key);
+  return resolve(key, parent);
+}
+
+LONG open_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result) {
   opened parent;
-  LONG error = resolve(key, &parent);
+  std::vector<std::string> parts;
+  LONG error = start_key_call(key, sub_key, result, &parent, &parts);
   if (error != ERROR_SUCCESS)
     return error;
-  std::vector<std::string> parts = key_path_parts(sub_key);
   registry_key* found = parent.key;
   for (size_t i = 0; found != nullptr && i < parts.size(); ++i)
     found = found->subkey(parts[i]);
@@ -86,14 +94,11 @@ LONG open_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result)
 
 LONG create_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY result,
                 LPDWORD disposition) {
-  if (result == nullptr)
-    return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   opened parent;
-  LONG error = resolve(key, &parent);
+  std::vector<std::string> parts;
+  LONG error = start_key_call(key, sub_key, result, &parent, &parts);
   if (error != ERROR_SUCCESS)
     return error;
-  std::vector<std::string> parts = key_path_parts(sub_key);
   registry_key* at = parent.key;
   bool created = false;
   for (const std::string& part : parts) {
@@ -148,14 +153,20 @@ LONG hand_out(const std::vector<BYTE>& bytes, BYTE* data, LPDWORD size) {
   return ERROR_SUCCESS;
 }
 
+// The key of a handle that was opened with the access a call needs.
+LONG resolve_for(HKEY key, REGSAM needed, opened* out) {
+  LONG error = resolve(key, out);
+  if (error == ERROR_SUCCESS && !(out->access & needed))
+    error = ERROR_ACCESS_DENIED;
+  return error;
+}
+
 LONG query_value(HKEY key, const std::string& name, LPDWORD type, BYTE* data, LPDWORD size,
                  bool wide) {
   opened k;
-  LONG error = resolve(key, &k);
+  LONG error = resolve_for(key, KEY_QUERY_VALUE, &k);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!(k.access & KEY_QUERY_VALUE))
-    return ERROR_ACCESS_DENIED;
   const registry_value* value = k.key->value(name);
   if (value == nullptr)
     return ERROR_FILE_NOT_FOUND;
@@ -167,11 +178,9 @@ LONG query_value(HKEY key, const std::string& name, LPDWORD type, BYTE* data, LP
 LONG set_value(HKEY key, const std::string& name, DWORD type, const BYTE* data, DWORD size,
                bool wide) {
   opened k;
-  LONG error = resolve(key, &k);
+  LONG error = resolve_for(key, KEY_SET_VALUE, &k);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!(k.access & KEY_SET_VALUE))
-    return ERROR_ACCESS_DENIED;
   if (data == nullptr && size != 0)
     return ERROR_INVALID_PARAMETER;
   k.key->set_value({name, type, stored_data(type, data, size, wide)});
@@ -204,11 +213,9 @@ LONG enum_key_name(HKEY key, DWORD index, std::string* out) {
 
 LONG enum_value(HKEY key, DWORD index, registry_value* out) {
   opened k;
-  LONG error = resolve(key, &k);
+  LONG error = resolve_for(key, KEY_QUERY_VALUE, &k);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!(k.access & KEY_QUERY_VALUE))
-    return ERROR_ACCESS_DENIED;
   if (index >= k.key->values.size())
     return ERROR_NO_MORE_ITEMS;
   *out = k.key->values[index];
@@ -238,11 +245,9 @@ LONG delete_key(HKEY key, const std::string& sub_key) {
 
 LONG delete_value(HKEY key, const std::string& name) {
   opened k;
-  LONG error = resolve(key, &k);
+  LONG error = resolve_for(key, KEY_SET_VALUE, &k);
   if (error != ERROR_SUCCESS)
     return error;
-  if (!(k.access & KEY_SET_VALUE))
-    return ERROR_ACCESS_DENIED;
   if (!k.key->remove_value(name))
     return ERROR_FILE_NOT_FOUND;
   return static_cast<LONG>(save_registry());

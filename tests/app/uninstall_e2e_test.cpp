@@ -2,6 +2,7 @@
 // program directory on a temporary machine with an installation footprint,
 // its message boxes answered with xdotool on an X server of the test's own;
 // then registry.reg and the tree, and after volmobld-restart the tree again.
+#include "desktop_session.h"
 #include "temporary_machine.h"
 
 #include <algorithm>
@@ -30,31 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const char box_title[] = "Volumora"; // caption entry 785
-constexpr auto poll_interval = 10ms;
-constexpr auto patience = 15s;
-
-std::string output_of(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return output;
-  char buffer[256];
-  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
-
-bool poll_until(const std::function<bool()>& found) {
-  for (auto end = std::chrono::steady_clock::now() + patience;
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(poll_interval))
-    if (found())
-      return true;
-  return false;
-}
 
 std::set<unsigned long> visible_boxes() {
   std::istringstream ids(
@@ -63,27 +40,6 @@ std::set<unsigned long> visible_boxes() {
   for (unsigned long id; ids >> id;)
     windows.insert(id);
   return windows;
-}
-
-// Xvfb on a free display number, which it reports once it accepts clients.
-std::string start_x_server(pid_t* server) {
-  int report[2];
-  if (pipe(report) != 0)
-    return "";
-  std::string report_fd = std::to_string(report[1]);
-  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
-                                   "-screen",   "0",          "1280x1024x24",
-                                   "-nolisten", "tcp",        nullptr};
-  int spawned =
-      posix_spawnp(server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ);
-  close(report[1]);
-  std::string number;
-  pollfd waiting{report[0], POLLIN, 0};
-  char c;
-  while (spawned == 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
-    number += c;
-  close(report[0]);
-  return number.empty() ? "" : ":" + number;
 }
 
 // Every file below a directory with its content, for before/after checks.
@@ -106,9 +62,7 @@ std::map<std::string, std::string> tree_of(const std::string& root) {
 class uninstall_run : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string display = start_x_server(&x_server);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
     setenv("VOLMOBLD_PREFIX", prefix.path().c_str(), 1);
     prefix.load(machine_ini("C = fixed:c\nZ = fixed:/\n"));
     prefix.make_directory("c/WINDOWS");
@@ -126,10 +80,6 @@ protected:
     if (program_pid > 0) {
       kill(program_pid, SIGKILL);
       waitpid(program_pid, nullptr, 0);
-    }
-    if (x_server > 0) {
-      kill(x_server, SIGTERM);
-      waitpid(x_server, nullptr, 0);
     }
   }
 
@@ -196,8 +146,8 @@ protected:
 
   std::string restart_machine() { return output_of(std::string(RESTART_PATH) + " 2>&1"); }
 
+  desktop_session session;
   temporary_prefix prefix;
-  pid_t x_server = 0;
   pid_t program_pid = 0;
   int exit_status = -1;
 };
