@@ -1,5 +1,6 @@
 #include "platform/block_device_guard.h"
 
+#include "platform/host_calls.h"
 #include "platform/win32_errors.h"
 
 #include <cerrno>
@@ -23,7 +24,7 @@ std::string sysfs_folder(dev_t device) {
   std::string link =
       "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
   char resolved[PATH_MAX];
-  return realpath(link.c_str(), resolved) != nullptr ? resolved : "";
+  return host_calls().realpath(link.c_str(), resolved) != nullptr ? resolved : "";
 }
 
 bool same_or_partition_of(dev_t mounted, dev_t disk, const std::string& disk_folder) {
@@ -54,20 +55,20 @@ std::string mount_point_of(dev_t disk) {
 // The kernel refuses an exclusive open of a device that a file system, a
 // swap area or a volume manager holds.
 bool held_by_system(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+  int fd = host_calls().open(path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC, 0);
   if (fd >= 0) {
-    close(fd);
+    host_calls().close(fd);
     return false;
   }
   return errno == EBUSY;
 }
 
 uint64_t medium_size(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (fd < 0)
     return 0;
-  off_t end = lseek(fd, 0, SEEK_END);
-  close(fd);
+  off_t end = host_calls().lseek(fd, 0, SEEK_END);
+  host_calls().close(fd);
   return end > 0 ? static_cast<uint64_t>(end) : 0;
 }
 
@@ -75,7 +76,7 @@ uint64_t medium_size(const std::string& path) {
 
 DWORD block_device_writable(const std::string& path, std::string* why) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+  if (host_calls().stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
     return ERROR_SUCCESS;
   std::string point = mount_point_of(st.st_rdev);
   if (!point.empty())

@@ -1,6 +1,7 @@
 #include "platform/floppy_backing.h"
 
 #include "platform/block_device_guard.h"
+#include "platform/host_calls.h"
 #include "platform/machine.h"
 #include "platform/volume.h"
 #include "platform/win32_errors.h"
@@ -36,7 +37,7 @@ floppy_backing examine_image(const std::string& path, std::string* why) {
 
 floppy_backing examine_floppy_backing(const std::string& path, std::string* why) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0)
+  if (host_calls().stat(path.c_str(), &st) != 0)
     return errno == ENOENT ? floppy_backing::missing : refuse(why, strerror(errno));
   if (S_ISDIR(st.st_mode))
     return refuse(why, "is a directory, not a diskette image");
@@ -56,7 +57,7 @@ floppy_backing examine_floppy_backing(const std::string& path, std::string* why)
 std::string floppy_image_of_drive(char letter) {
   const drive& d = machine::current().drive_at(letter);
   struct stat st;
-  if (d.kind != drive_kind::floppy || stat(d.host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  if (d.kind != drive_kind::floppy || host_calls().stat(d.host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return "";
   return d.host_path;
 }
