@@ -126,14 +126,17 @@ void FXMessageBox::buildContent(const FXString& text, FXIcon* icon, FXuint butto
 }
 
 // A box that comes out too wide is laid out once at the limit, where its text
-// wraps, and then takes its new default size about the same centre.
+// wraps, and then takes its new default size centred on the screen, where
+// every box is shown. The box's own position is no guide here: a layout can
+// run before the box is placed, or after a late configure event from the X
+// server brought back the wide size.
 void FXMessageBox::layout() {
   FXDialogBox::layout();
   if (width <= MAX_WIDTH || adjusting)
     return;
   adjusting = true;
-  const FXint centreX = getX() + width / 2;
-  const FXint centreY = getY() + height / 2;
+  const FXint centreX = getRoot()->getWidth() / 2;
+  const FXint centreY = getRoot()->getHeight() / 2;
   // The first layout at the limit squeezes the picture a little while the
   // text is still one long line, so the text wraps for a few pixels more than
   // it keeps; laid out that much narrower, it comes within the limit.
