@@ -1,6 +1,7 @@
 // The wide calls run the 8-bit ones with UTF-8 text (utf8_calls), so a
 // name never passes through the machine's code page on the way.
 #include "platform/code_page.h"
+#include "platform/find_data_widening.h"
 #include "platform/last_error.h"
 #include "platform/win32_system.h"
 #include "platform/win32_wide.h"
@@ -46,17 +47,8 @@ DWORD wide_result(const std::function<DWORD(DWORD, LPSTR)>& call, LPWSTR buffer,
   return copy_out_wide(wide_from_utf8(text), buffer, size);
 }
 
-void copy_name(const char* name, WCHAR* out, size_t capacity) {
-  std::u16string wide = wide_from_utf8(name);
-  if (wide.size() >= capacity)
-    wide.resize(capacity - 1);
-  std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, out);
-}
-
 void widen(const WIN32_FIND_DATAA& in, LPWIN32_FIND_DATAW out) {
-  memcpy(out, &in, offsetof(WIN32_FIND_DATAA, cFileName));
-  copy_name(in.cFileName, out->cFileName, MAX_PATH);
-  copy_name(in.cAlternateFileName, out->cAlternateFileName, 14);
+  widen_find_data(in, out, [](const char* name) { return wide_from_utf8(name); });
 }
 
 } // namespace

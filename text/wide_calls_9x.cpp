@@ -3,6 +3,8 @@
 #include "text/code_page_text.h"
 #include "text/wide_calls.h"
 
+#include "platform/find_data_widening.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,17 +40,8 @@ DWORD hand_out(const std::u16string& text, LPWSTR buffer, DWORD size) {
   return static_cast<DWORD>(text.size());
 }
 
-void copy_name(const char* name, WCHAR* out, size_t capacity) {
-  std::u16string wide = widened(name);
-  if (wide.size() >= capacity)
-    wide.resize(capacity - 1);
-  std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, out);
-}
-
 void widen(const WIN32_FIND_DATAA& in, LPWIN32_FIND_DATAW out) {
-  memcpy(out, &in, offsetof(WIN32_FIND_DATAA, cFileName));
-  copy_name(in.cFileName, out->cFileName, MAX_PATH);
-  copy_name(in.cAlternateFileName, out->cAlternateFileName, 14);
+  platform::widen_find_data(in, out, [](const char* name) { return widened(name); });
 }
 
 // RegEnum*Ex's name protocol: the size in characters without the terminator.
@@ -223,7 +216,7 @@ public:
     char path[MAX_PATH];
     if (buffer == nullptr || !SHGetPathFromIDListA(list, path))
       return FALSE;
-    copy_name(path, buffer, MAX_PATH);
+    platform::copy_wide_name(widened(path), buffer, MAX_PATH);
     return TRUE;
   }
 };
