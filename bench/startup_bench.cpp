@@ -4,6 +4,8 @@
 // window and every widget it shows at first are mapped; how many widgets
 // that is each program shows in a first run, with time to spare. Prints the
 // median ratio (program / minimal) with min and max.
+#include "desktop_session.h"
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,37 +34,6 @@ constexpr auto patience = 20s;
 // A window may go away while it is looked at; that is no reason to stop.
 int ignore_x_error(Display*, XErrorEvent*) {
   return 0;
-}
-
-// Xvfb on a free display, which it reports once it accepts clients; DISPLAY
-// names it afterwards. 0 when it does not come up.
-pid_t start_x_server() {
-  int report[2];
-  if (pipe(report) != 0)
-    return 0;
-  std::string report_fd = std::to_string(report[1]);
-  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
-                                   "-screen",   "0",          "1280x1024x24",
-                                   "-nolisten", "tcp",        nullptr};
-  pid_t server = 0;
-  int spawned =
-      posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ);
-  close(report[1]);
-  std::string number;
-  pollfd waiting{report[0], POLLIN, 0};
-  char c;
-  while (spawned == 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
-    number += c;
-  close(report[0]);
-  if (spawned != 0)
-    return 0;
-  if (number.empty()) {
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    return 0;
-  }
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return server;
 }
 
 int viewable_below(Display* display, Window window) {
@@ -162,8 +132,8 @@ int measure(Display* display) {
 } // namespace
 
 int main() {
-  const pid_t server = start_x_server();
-  Display* display = server ? XOpenDisplay(nullptr) : nullptr;
+  desktop_session session; // ends the X server when the benchmark ends
+  Display* display = session.start_x_server() ? XOpenDisplay(nullptr) : nullptr;
   int status = 1;
   if (display) {
     XSetErrorHandler(ignore_x_error);
@@ -171,10 +141,6 @@ int main() {
     XCloseDisplay(display);
   } else {
     printf("startup_bench: Xvfb did not start\n");
-  }
-  if (server) {
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
   }
   return status;
 }
