@@ -28,23 +28,6 @@ class fat_volume_test : public ::testing::Test {
 protected:
   std::string image(const std::string& name = "a.img") const { return prefix.host(name); }
 
-  std::shared_ptr<volume> mount(const std::string& path) const {
-    DWORD error = 1;
-    std::shared_ptr<volume> v = platform::open_floppy_volume(path, &error);
-    EXPECT_EQ(error, 0u);
-    return v;
-  }
-
-  static DWORD put(volume& v, const std::string& path, const std::string& content) {
-    std::unique_ptr<volume_file> file;
-    DWORD error = v.open(path, true, open_disposition::create_always, &file);
-    uint32_t done = 0;
-    if (error == ERROR_SUCCESS && !content.empty())
-      error = file->write_at(0, content.data(), static_cast<uint32_t>(content.size()), &done);
-    EXPECT_TRUE(error != ERROR_SUCCESS || done == content.size());
-    return error;
-  }
-
   static std::string get(volume& v, const std::string& path) {
     std::unique_ptr<volume_file> file;
     EXPECT_EQ(v.open(path, false, open_disposition::open_existing, &file), 0u) << path;
@@ -91,7 +74,7 @@ class foreign_image_test : public fat_volume_test,
 TEST_P(foreign_image_test, files_written_here_are_read_by_mtools_and_back) {
   const image_kind& kind = GetParam();
   make_image(kind.tool, image(), kind.kilobytes, kind.options);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
 
   const size_t sizes[] = {0, 1, 511, 512, 513, 2048, 4097, 100000};
   std::vector<std::string> expected_names;
@@ -143,7 +126,7 @@ TEST_F(fat_volume_test, formatter_makes_diskettes_others_accept) {
     command_result info = run("minfo -i " + shell_quoted(image()) + " ::");
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("disk type=\"FAT12   \""), std::string::npos) << info.output;
-    EXPECT_TRUE(names(*mount(image())).empty());
+    EXPECT_TRUE(names(*mount_image(image())).empty());
   }
   EXPECT_EQ(platform::format_floppy_image(image(), 1000), DWORD(ERROR_INVALID_PARAMETER));
 }
@@ -167,7 +150,7 @@ TEST_F(fat_volume_test, type_follows_cluster_count_not_label) {
   disk.close();
   write_with_mtools(image(), "BEFORE.TXT", pattern(5000, 1));
 
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   EXPECT_TRUE(same_bytes(get(*v, "BEFORE.TXT"), pattern(5000, 1)));
   ASSERT_EQ(put(*v, "AFTER.TXT", pattern(5000, 2)), 0u);
   EXPECT_TRUE(same_bytes(read_with_mtools(image(), "AFTER.TXT"), pattern(5000, 2)));
@@ -178,7 +161,7 @@ TEST_F(fat_volume_test, type_follows_cluster_count_not_label) {
 // of the FAT's first sector.
 TEST_F(fat_volume_test, chain_through_cluster_341_straddles_two_fat_sectors) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   ASSERT_EQ(put(*v, "FIRST.BIN", pattern(339 * 512, 1)), 0u); // clusters 2..340
   ASSERT_EQ(put(*v, "SECOND.BIN", pattern(512, 2)), 0u);      // cluster 341 alone
   ASSERT_EQ(v->remove("FIRST.BIN"), 0u);
@@ -229,7 +212,7 @@ TEST_F(fat_volume_test, parameter_blocks_of_other_formatters_are_accepted) {
     // fsck.fat finds fault with a parameter block without the extended part.
     std::string findings = fsck_findings(image());
 
-    std::shared_ptr<volume> v = mount(image());
+    std::shared_ptr<volume> v = mount_image(image());
     EXPECT_TRUE(same_bytes(get(*v, "OLD.TXT"), pattern(3000, 5)));
     EXPECT_EQ(put(*v, "NEW.TXT", pattern(9000, 6)), 0u);
     EXPECT_TRUE(same_bytes(get(*v, "new.txt"), pattern(9000, 6)));
@@ -241,7 +224,7 @@ TEST_F(fat_volume_test, parameter_blocks_of_other_formatters_are_accepted) {
 TEST_F(fat_volume_test, disks_without_fat12_or_fat16_are_unrecognized) {
   write_host_file(image(), std::string(1440 * 1024, '\0'));
   entry_info info;
-  EXPECT_EQ(mount(image())->stat("X", &info), DWORD(ERROR_UNRECOGNIZED_VOLUME));
+  EXPECT_EQ(mount_image(image())->stat("X", &info), DWORD(ERROR_UNRECOGNIZED_VOLUME));
 
   // The FAT32 layout (no 16-bit FAT size, no fixed root), whatever the cluster count.
   make_image("mkfs.fat", image(), 1440);
@@ -249,14 +232,14 @@ TEST_F(fat_volume_test, disks_without_fat12_or_fat16_are_unrecognized) {
   put16(disk, 22, 0);
   write_host_file(image(), disk);
   std::vector<entry_info> entries;
-  EXPECT_EQ(mount(image())->list("", &entries), DWORD(ERROR_UNRECOGNIZED_VOLUME));
+  EXPECT_EQ(mount_image(image())->list("", &entries), DWORD(ERROR_UNRECOGNIZED_VOLUME));
 }
 
 // -- Full disks ---------------------------------------------------------------
 
 TEST_F(fat_volume_test, write_that_does_not_fit_writes_nothing) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   std::unique_ptr<volume_file> file;
   ASSERT_EQ(v->open("FULL.BIN", true, open_disposition::create_new, &file), 0u);
   std::string all = pattern(blank_1440_free_bytes + 1, 3);
@@ -290,7 +273,7 @@ TEST_F(fat_volume_test, write_that_does_not_fit_writes_nothing) {
 
 TEST_F(fat_volume_test, sizes_grow_with_zeros_and_shrink_freeing_clusters) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   std::unique_ptr<volume_file> file;
   ASSERT_EQ(v->open("GAP.BIN", true, open_disposition::create_new, &file), 0u);
   uint32_t done = 0;
@@ -310,7 +293,7 @@ TEST_F(fat_volume_test, sizes_grow_with_zeros_and_shrink_freeing_clusters) {
 // -- The diskette changes between calls ---------------------------------------
 
 TEST_F(fat_volume_test, missing_image_is_a_drive_without_diskette) {
-  std::shared_ptr<volume> v = mount(image("none.img"));
+  std::shared_ptr<volume> v = mount_image(image("none.img"));
   entry_info info;
   std::vector<entry_info> entries;
   std::unique_ptr<volume_file> file;
@@ -327,7 +310,7 @@ TEST_F(fat_volume_test, missing_image_is_a_drive_without_diskette) {
 
 TEST_F(fat_volume_test, protected_image_refuses_every_write_even_to_root) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   ASSERT_EQ(put(*v, "KEEP.TXT", "kept"), 0u);
   chmod(image().c_str(), 0444);
   std::unique_ptr<volume_file> file;
@@ -351,7 +334,7 @@ TEST_F(fat_volume_test, protected_image_refuses_every_write_even_to_root) {
 
 TEST_F(fat_volume_test, open_handle_notices_removal_protection_and_change) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   std::unique_ptr<volume_file> file;
   ASSERT_EQ(v->open("DATA.BIN", true, open_disposition::create_new, &file), 0u);
   std::string data = pattern(20000, 1);
@@ -388,11 +371,11 @@ TEST_F(fat_volume_test, open_handle_notices_removal_protection_and_change) {
 
 TEST_F(fat_volume_test, handles_on_one_disk_see_each_others_changes) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   std::unique_ptr<volume_file> writer, reader, other;
   ASSERT_EQ(v->open("ONE.BIN", true, open_disposition::create_new, &writer), 0u);
   ASSERT_EQ(v->open("ONE.BIN", false, open_disposition::open_existing, &reader), 0u);
-  ASSERT_EQ(mount(image())->open("TWO.BIN", true, open_disposition::create_new, &other), 0u);
+  ASSERT_EQ(mount_image(image())->open("TWO.BIN", true, open_disposition::create_new, &other), 0u);
 
   // Interleaved growth of two files: each allocation sees the other's.
   std::string one = pattern(64 * 1024, 1), two = pattern(64 * 1024, 2);
@@ -442,7 +425,7 @@ TEST_F(fat_volume_test, dispositions_as_on_windows) {
   for (const disposition_case& c : cases) {
     SCOPED_TRACE(c.name);
     make_image("layer", image(), 1440);
-    std::shared_ptr<volume> v = mount(image());
+    std::shared_ptr<volume> v = mount_image(image());
     if (c.exists) {
       ASSERT_EQ(put(*v, "FILE.TXT", "old!"), 0u);
     }
@@ -457,7 +440,7 @@ TEST_F(fat_volume_test, dispositions_as_on_windows) {
 
 TEST_F(fat_volume_test, names_are_8_3_matched_without_case) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   ASSERT_EQ(put(*v, "volmo1.bin", "lower"), 0u);
   ASSERT_EQ(put(*v, "KELVANE.SYS", "upper"), 0u);
   ASSERT_EQ(put(*v, "Mixed.Cfg", "mixed"), 0u);
@@ -486,7 +469,7 @@ TEST_F(fat_volume_test, names_are_8_3_matched_without_case) {
 
 TEST_F(fat_volume_test, rename_remove_and_directories) {
   make_image("layer", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   write_with_mtools(image(), "A Long Name.txt", pattern(5000, 1));
   ASSERT_EQ(put(*v, "PLAIN.TXT", pattern(2000, 2)), 0u);
   ASSERT_EQ(v->make_dir("DIR"), 0u);
@@ -538,7 +521,7 @@ TEST_F(fat_volume_test, rename_remove_and_directories) {
 
 TEST_F(fat_volume_test, device_reads_and_writes_whole_sectors) {
   make_image("mformat", image(), 1440);
-  std::shared_ptr<volume> v = mount(image());
+  std::shared_ptr<volume> v = mount_image(image());
   std::unique_ptr<volume_file> device;
   ASSERT_EQ(v->open_device(true, &device), 0u);
   std::string sector(512, '\0');

@@ -1,6 +1,7 @@
 #include "floppy_tools.h"
 
 #include "platform/volume.h"
+#include "platform/win32_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,23 @@ void make_diskette_machine(const temporary_prefix& prefix, const std::string& fa
   ASSERT_EQ(platform::format_floppy_image(prefix.host("e.img"), protected_kilobytes), 0u);
   chmod(prefix.host("e.img").c_str(), 0444);
   platform::machine::make_current(prefix.load(machine_ini(diskette_drives, family)));
+}
+
+std::shared_ptr<platform::volume> mount_image(const std::string& image) {
+  DWORD error = 1;
+  std::shared_ptr<platform::volume> v = platform::open_floppy_volume(image, &error);
+  EXPECT_EQ(error, 0u);
+  return v;
+}
+
+DWORD put(platform::volume& v, const std::string& path, const std::string& content) {
+  std::unique_ptr<platform::volume_file> file;
+  DWORD error = v.open(path, true, platform::open_disposition::create_always, &file);
+  uint32_t done = 0;
+  if (error == ERROR_SUCCESS && !content.empty())
+    error = file->write_at(0, content.data(), static_cast<uint32_t>(content.size()), &done);
+  EXPECT_TRUE(error != ERROR_SUCCESS || done == content.size());
+  return error;
 }
 
 } // namespace floppy_tools

@@ -5,6 +5,8 @@
 
 #include "temporary_machine.h"
 
+#include "platform/volume.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,6 +66,12 @@ extern const char diskette_drives[];
 // for a test to put a disk of its own in.
 void make_diskette_machine(const temporary_prefix& prefix, const std::string& family,
                            uint32_t protected_kilobytes);
+
+// The FAT volume on an image, expected to open.
+std::shared_ptr<platform::volume> mount_image(const std::string& image);
+
+// Creates path on the volume and writes content whole; the error.
+DWORD put(platform::volume& v, const std::string& path, const std::string& content);
 
 } // namespace floppy_tools
 

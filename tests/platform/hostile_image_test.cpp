@@ -74,21 +74,7 @@ class hostile_image_test : public ::testing::Test {
 public:
   std::string image() const { return prefix.host("a.img"); }
 
-  std::shared_ptr<volume> mount() const {
-    DWORD error = 1;
-    std::shared_ptr<volume> v = platform::open_floppy_volume(image(), &error);
-    EXPECT_EQ(error, 0u);
-    return v;
-  }
-
-  static DWORD put(volume& v, const std::string& path, const std::string& content) {
-    std::unique_ptr<volume_file> file;
-    DWORD error = v.open(path, true, open_disposition::create_always, &file);
-    uint32_t done = 0;
-    if (error == ERROR_SUCCESS && !content.empty())
-      error = file->write_at(0, content.data(), static_cast<uint32_t>(content.size()), &done);
-    return error;
-  }
+  std::shared_ptr<volume> mount() const { return mount_image(image()); }
 
   static std::vector<std::string> names(volume& v, const std::string& path = "") {
     std::vector<entry_info> entries;

@@ -39,9 +39,7 @@ protected:
   }
 
   DWORD put(const std::string& path, const std::string& content) {
-    std::unique_ptr<volume_file> file;
-    DWORD error = disk->open(path, true, open_disposition::create_always, &file);
-    return error != ERROR_SUCCESS ? error : write(*file, 0, content);
+    return floppy_tools::put(*disk, path, content);
   }
 
   std::vector<std::string> names(const std::string& path = "") {
