@@ -1,12 +1,13 @@
 // Writing files onto a blank 1.44 MB diskette image: the layer (a small
-// program of ours, fat_copy_program) against mcopy, both as whole processes,
-// alternated A B A B. Prints per case the median ratio of time (ours / mtools)
-// with min and max, the ratio of peak memory, and how the layer's time grows
-// from 100 to 1000 small files.
+// program of ours, fat_copy_program) against mcopy, both as whole processes
+// timed from fork to reaping by the same probe, alternated with the order
+// swapped every pair (A B, B A, ...) so that neither side always runs
+// first. Prints per case the median ratio of time (ours / mtools) with min
+// and max, the ratio of peak memory, and how the layer's time grows from 100
+// to 1000 small files.
 #include "platform/volume.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +21,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using clock_type = std::chrono::steady_clock;
 
-constexpr int pairs = 11;
+constexpr int pairs = 21;
 constexpr int root_files = 223; // a 224-entry root, one entry for the subdirectory
 
 struct run_result {
@@ -84,10 +84,11 @@ std::vector<std::string> top_level(const fs::path& dir) {
   return names;
 }
 
-// Both sides start through the same small probe, which reports the peak memory.
+// Both sides start through the same small probe, which reports the time and
+// the peak memory of the command alone.
 run_result run(const std::vector<std::string>& command, const std::vector<std::string>& extra_env,
-               const std::string& peak_file) {
-  std::vector<std::string> args = {PEAK_MEMORY_PROBE, peak_file};
+               const std::string& result_file) {
+  std::vector<std::string> args = {PROCESS_PROBE, result_file};
   args.insert(args.end(), command.begin(), command.end());
   std::vector<char*> argv, envp;
   for (std::string& a : args)
@@ -101,15 +102,16 @@ run_result run(const std::vector<std::string>& command, const std::vector<std::s
   envp.push_back(nullptr);
 
   run_result result;
-  clock_type::time_point start = clock_type::now();
   pid_t child;
   if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
     return result;
   int status = 0;
   waitpid(child, &status, 0);
-  result.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-  std::ifstream(peak_file) >> result.peak_kb;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.peak_kb > 0;
+  long long nanoseconds = 0;
+  std::ifstream(result_file) >> result.peak_kb >> nanoseconds;
+  result.seconds = double(nanoseconds) / 1e9;
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.peak_kb > 0 &&
+              nanoseconds > 0;
   return result;
 }
 
@@ -133,13 +135,26 @@ bool measure(const fs::path& work, const std::string& blank, const test_case& c,
   mcopy.push_back("::/");
   std::vector<std::string> layer = {FAT_COPY_PROGRAM, source.string()};
   std::vector<std::string> layer_env = {"VOLMOBLD_PREFIX=" + work.string()};
-  std::string peak_file = (work / "peak-kb").string();
+  std::string result_file = (work / "probe-result").string();
+  // Each side's image is fresh from the blank one just before its run.
+  auto run_ours = [&] {
+    fs::copy_file(blank, ours, fs::copy_options::overwrite_existing);
+    return run(layer, layer_env, result_file);
+  };
+  auto run_theirs = [&] {
+    fs::copy_file(blank, theirs, fs::copy_options::overwrite_existing);
+    return run(mcopy, {}, result_file);
+  };
 
   for (int i = 0; i < pairs; ++i) {
-    fs::copy_file(blank, ours, fs::copy_options::overwrite_existing);
-    fs::copy_file(blank, theirs, fs::copy_options::overwrite_existing);
-    run_result a = run(layer, layer_env, peak_file);
-    run_result b = run(mcopy, {}, peak_file);
+    run_result a, b;
+    if (i % 2 == 0) {
+      a = run_ours();
+      b = run_theirs();
+    } else {
+      b = run_theirs();
+      a = run_ours();
+    }
     if (!a.ok || !b.ok) {
       fprintf(stderr, "%s: %s failed\n", c.title, a.ok ? "mcopy" : "fat_copy_program");
       return false;

@@ -10,7 +10,7 @@ DWORD change_log::write(floppy_disk& disk, uint64_t offset, const void* bytes, c
   const uint8_t* from = static_cast<const uint8_t*>(old);
   changes_.push_back(change{offset, saved_.size(), length});
   saved_.insert(saved_.end(), from, from + length);
-  return disk.write(offset, bytes, length);
+  return disk.queue_write(offset, bytes, length);
 }
 
 void change_log::undo(floppy_disk& disk) {

@@ -15,7 +15,8 @@ class floppy_disk;
 
 class change_log {
 public:
-  // Writes bytes over old at offset, remembering old first.
+  // Writes bytes over old at offset, remembering old first. The write may
+  // wait in the disk's queue until the call finishes.
   DWORD write(floppy_disk& disk, uint64_t offset, const void* bytes, const void* old,
               size_t length);
   // Writes back what was replaced, newest first; keeps going past a failure.

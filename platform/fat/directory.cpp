@@ -85,24 +85,48 @@ std::string named_entry::display_name() const {
 DWORD directory::load(file_system& fs, uint32_t cluster) {
   fs_ = &fs;
   cluster_ = cluster;
+  loaded_ = false;
   const boot_parameters& p = fs.parameters();
   floppy_disk& disk = fs.disk();
+  DWORD error = ERROR_SUCCESS;
   if (cluster == 0) {
     clusters_.clear();
     slots_.resize(p.root_bytes / 32);
-    return disk.read_metadata(p.root_offset, slots_.data(), slots_.size() * 32);
+    error = disk.read_metadata(p.root_offset, slots_.data(), slots_.size() * 32);
+  } else if (!fs.fat().chain(cluster, &clusters_) ||
+             uint64_t(clusters_.size()) * p.cluster_bytes > most_slots * 32) {
+    error = ERROR_FILE_CORRUPT;
+  } else {
+    slots_.resize(clusters_.size() * p.cluster_bytes / 32);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(slots_.data());
+    error = fs.for_each_run(clusters_, 0, slots_.size() * 32,
+                            [&](uint64_t at, uint64_t done, uint64_t length) {
+                              return disk.read_metadata(at, bytes + done, length);
+                            });
   }
-  if (!fs.fat().chain(cluster, &clusters_) ||
-      uint64_t(clusters_.size()) * p.cluster_bytes > most_slots * 32) {
+  if (error != ERROR_SUCCESS)
     slots_.clear();
-    return ERROR_FILE_CORRUPT;
-  }
-  slots_.resize(clusters_.size() * p.cluster_bytes / 32);
-  uint8_t* bytes = reinterpret_cast<uint8_t*>(slots_.data());
-  return fs.for_each_run(clusters_, 0, slots_.size() * 32,
-                         [&](uint64_t at, uint64_t done, uint64_t length) {
-                           return disk.read_metadata(at, bytes + done, length);
-                         });
+  take_all_slots();
+  loaded_ = error == ERROR_SUCCESS;
+  return error;
+}
+
+// Counts and hints afresh after the slots were replaced as a whole; the
+// index is built when a lookup first needs it.
+void directory::take_all_slots() {
+  indexed_ = false;
+  by_short_name_.clear();
+  long_name_parts_ = 0;
+  for (const directory_entry& e : slots_)
+    long_name_parts_ += e.in_use() && e.is_long_name_part();
+  first_end_ = next_end_from(0);
+  no_free_below_ = 0;
+}
+
+size_t directory::next_end_from(size_t slot) const {
+  while (slot < slots_.size() && !slots_[slot].is_end())
+    ++slot;
+  return slot;
 }
 
 uint64_t directory::slot_offset(size_t slot) const {
@@ -183,11 +207,34 @@ struct short_name_key {
   }
 };
 
+// The index key of an entry: its 8.3 name as short_name_key compares it.
+std::string index_key(const directory_entry& entry) {
+  std::string key(reinterpret_cast<const char*>(entry.bytes), 11);
+  if (entry.bytes[0] == 0x05)
+    key[0] = static_cast<char>(slot_deleted);
+  for (char& c : key)
+    c = ascii_upper(c);
+  return key;
+}
+
+bool indexable(const directory_entry& entry) {
+  return entry.in_use() && !entry.is_long_name_part();
+}
+
+// What for_each_entry hands on, as far as the slot itself tells.
+bool listable(const directory_entry& entry) {
+  return indexable(entry) && !entry.is_volume_label() && !entry.is_dot() &&
+         memcmp(entry.bytes, "           ", 11) != 0;
+}
+
 } // namespace
 
-bool directory::find(const std::string& component, named_entry* out) const {
+bool directory::find(const std::string& component, named_entry* out) {
   std::string wanted = without_trailing_dots(component);
   short_name_key key(wanted);
+  // Without long names only an 8.3 name can match.
+  if (key.usable && long_name_parts_ == 0)
+    return find_by_index(key.name, out);
   return for_each_entry([&](size_t slot, size_t first_slot, const std::string& long_name) {
     const directory_entry& e = slots_[slot];
     bool short_match = key.usable ? key.matches(e) : same_ignoring_case(wanted, e.short_name());
@@ -198,6 +245,25 @@ bool directory::find(const std::string& component, named_entry* out) const {
   });
 }
 
+// The first listed entry of that name, as the scan in slot order finds it.
+bool directory::find_by_index(const uint8_t name[11], named_entry* out) {
+  if (!indexed_) {
+    for (size_t slot = 0; slot < slots_.size(); ++slot)
+      if (indexable(slots_[slot]))
+        by_short_name_.emplace(index_key(slots_[slot]), slot);
+    indexed_ = true;
+  }
+  size_t found = first_end_;
+  auto range = by_short_name_.equal_range(std::string(reinterpret_cast<const char*>(name), 11));
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second < found && listable(slots_[it->second]))
+      found = it->second;
+  if (found == first_end_)
+    return false;
+  *out = named_entry{found, found, std::string(), slots_[found]};
+  return true;
+}
+
 uint32_t directory::parent_cluster() const {
   bool has_dot_dot = slots_.size() > 1 && slots_[1].is_dot() && slots_[1].bytes[1] == '.';
   return clusters_.empty() || !has_dot_dot ? 0 : slots_[1].first_cluster();
@@ -206,14 +272,17 @@ uint32_t directory::parent_cluster() const {
 DWORD directory::set_parent_cluster(uint32_t cluster) {
   if (clusters_.empty() || slots_.size() < 2 || !slots_[1].is_dot())
     return ERROR_FILE_CORRUPT;
-  slots_[1].set_first_cluster(cluster);
+  directory_entry dot_dot = slots_[1];
+  dot_dot.set_first_cluster(cluster);
+  set_slot(1, dot_dot);
   return write_slots(1, 1);
 }
 
 DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
-  size_t slot = 0;
+  size_t slot = no_free_below_;
   while (slot < slots_.size() && slots_[slot].in_use())
     ++slot;
+  no_free_below_ = slot;
   if (slot == slots_.size()) {
     // The root area has a fixed size; a subdirectory takes another cluster.
     if (clusters_.empty() || slots_.size() >= most_slots)
@@ -228,35 +297,111 @@ DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
       return error;
     clusters_.push_back(cluster);
     slots_.resize(slots_.size() + fs_->parameters().cluster_bytes / 32);
+    for (size_t added = slot; added < slots_.size(); ++added)
+      enter_slot(added);
   }
   // Taking the end marker's slot moves the marker on, before the entry is
   // written: whatever lies behind the old marker must stay out of sight.
   if (slots_[slot].is_end() && slot + 1 < slots_.size() && !slots_[slot + 1].is_end()) {
-    slots_[slot + 1] = directory_entry();
+    set_slot(slot + 1, directory_entry());
     DWORD error = write_slots(slot + 1, slot + 1);
     if (error != ERROR_SUCCESS)
       return error;
   }
-  slots_[slot] = entry;
+  set_slot(slot, entry);
   *offset = slot_offset(slot);
   return write_slots(slot, slot);
 }
 
 DWORD directory::replace(const named_entry& named, const directory_entry& entry) {
   mark_long_name_free(named);
-  slots_[named.slot] = entry;
+  set_slot(named.slot, entry);
   return write_slots(named.first_slot, named.slot);
 }
 
 DWORD directory::erase(const named_entry& named) {
   mark_long_name_free(named);
-  slots_[named.slot].bytes[0] = slot_deleted;
+  directory_entry deleted = slots_[named.slot];
+  deleted.bytes[0] = slot_deleted;
+  set_slot(named.slot, deleted);
   return write_slots(named.first_slot, named.slot);
 }
 
 void directory::mark_long_name_free(const named_entry& named) {
-  for (size_t slot = named.first_slot; slot < named.slot; ++slot)
-    slots_[slot].bytes[0] = slot_deleted;
+  for (size_t slot = named.first_slot; slot < named.slot; ++slot) {
+    directory_entry deleted = slots_[slot];
+    deleted.bytes[0] = slot_deleted;
+    set_slot(slot, deleted);
+  }
+}
+
+void directory::set_slot(size_t slot, const directory_entry& entry) {
+  leave_slot(slot);
+  slots_[slot] = entry;
+  enter_slot(slot);
+}
+
+void directory::leave_slot(size_t slot) {
+  const directory_entry& e = slots_[slot];
+  if (e.in_use() && e.is_long_name_part())
+    --long_name_parts_;
+  if (!indexed_ || !indexable(e))
+    return;
+  auto range = by_short_name_.equal_range(index_key(e));
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == slot) {
+      by_short_name_.erase(it);
+      return;
+    }
+}
+
+void directory::enter_slot(size_t slot) {
+  const directory_entry& e = slots_[slot];
+  if (e.in_use() && e.is_long_name_part())
+    ++long_name_parts_;
+  if (indexed_ && indexable(e))
+    by_short_name_.emplace(index_key(e), slot);
+  if (e.is_end())
+    first_end_ = std::min(first_end_, slot);
+  else if (slot == first_end_)
+    first_end_ = next_end_from(slot + 1);
+  if (!e.in_use())
+    no_free_below_ = std::min(no_free_below_, slot);
+}
+
+void directory::patch(uint64_t offset, const uint8_t* bytes, size_t length) {
+  if (!loaded_)
+    return;
+  const boot_parameters& p = fs_->parameters();
+  const uint64_t end = offset + length;
+  auto take = [&](uint64_t area, uint64_t area_bytes, size_t first_byte) {
+    uint64_t from = std::max(offset, area), to = std::min(end, area + area_bytes);
+    if (from < to)
+      patch_slots(first_byte + static_cast<size_t>(from - area), bytes + (from - offset),
+                  static_cast<size_t>(to - from));
+  };
+  if (clusters_.empty()) {
+    take(p.root_offset, slots_.size() * 32, 0);
+    return;
+  }
+  if (end <= p.data_offset)
+    return;
+  for (size_t i = 0; i < clusters_.size(); ++i)
+    take(p.cluster_offset(clusters_[i]), p.cluster_bytes, i * p.cluster_bytes);
+}
+
+void directory::patch_slots(size_t first_byte, const uint8_t* bytes, size_t length) {
+  const size_t end = first_byte + length;
+  for (size_t slot = first_byte / 32; slot * 32 < end; ++slot) {
+    size_t from = std::max(first_byte, slot * 32), to = std::min(end, slot * 32 + 32);
+    uint8_t* at = slots_[slot].bytes + (from - slot * 32);
+    const uint8_t* in = bytes + (from - first_byte);
+    if (memcmp(at, in, to - from) == 0)
+      continue;
+    leave_slot(slot);
+    memcpy(at, in, to - from);
+    enter_slot(slot);
+  }
 }
 
 // An entry and its long name in as few writes as the disk allows, one when

@@ -43,11 +43,12 @@ void forget_mounted(const std::string& path) {
     }
 }
 
+// After a look at path that found a disk there.
 DWORD mount_afresh(const std::string& path, bool write, std::shared_ptr<mounted_disk>* out) {
   auto m = std::make_shared<mounted_disk>();
   m->path = path;
   std::unique_ptr<floppy_disk> disk;
-  DWORD error = floppy_disk::open(path, write, &disk);
+  DWORD error = floppy_disk::open_looked(path, write, &disk);
   if (error != ERROR_SUCCESS)
     return error;
   m->disk = std::move(disk);
@@ -92,7 +93,10 @@ file_system& disk_call::fs() {
 
 void disk_call::end() {
   if (mounted_) {
-    bool keep = !disk_->failed() && !mounted_->fs.failed();
+    // Every changing call flushes in finish; this only keeps the promise
+    // that nothing stays queued once a call has returned.
+    bool keep = disk_->flush_queued() == ERROR_SUCCESS && !disk_->failed() &&
+                !mounted_->fs.failed();
     if (keep && disk_->wrote())
       keep = disk_->note_own_writes() == ERROR_SUCCESS;
     if (!keep)

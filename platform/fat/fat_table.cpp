@@ -8,13 +8,13 @@
 
 namespace platform::fat {
 
-DWORD fat_table::load(const floppy_disk& disk, const boot_parameters& parameters) {
+DWORD fat_table::load(floppy_disk& disk, const boot_parameters& parameters) {
   parameters_ = parameters;
   type_ = parameters.type;
   // Only the part the clusters use: the rest of an oversized FAT is never read.
   bytes_.assign(size_t(parameters.used_fat_sectors) * parameters.bytes_per_sector, 0);
   dirty_sectors_.assign(parameters.used_fat_sectors, false);
-  DWORD error = disk.read(parameters.fat_offset(0), bytes_.data(), bytes_.size());
+  DWORD error = disk.read_metadata(parameters.fat_offset(0), bytes_.data(), bytes_.size());
   if (error != ERROR_SUCCESS)
     return error;
   on_disk_ = bytes_;
@@ -89,6 +89,16 @@ bool fat_table::chain(uint32_t first, std::vector<uint32_t>* out) const {
       return true;
     cluster = next;
   }
+}
+
+bool fat_table::chain_is(uint32_t first, const std::vector<uint32_t>& clusters) const {
+  uint32_t cluster = first;
+  for (size_t i = 0; i < clusters.size(); ++i) {
+    if (clusters[i] != cluster || cluster < 2 || cluster > parameters_.last_cluster())
+      return false;
+    cluster = get(cluster);
+  }
+  return !clusters.empty() && is_end(cluster);
 }
 
 bool fat_table::find_free(uint32_t count, std::vector<uint32_t>* out) const {

@@ -17,7 +17,7 @@ class floppy_disk;
 
 class fat_table {
 public:
-  DWORD load(const floppy_disk& disk, const boot_parameters& parameters);
+  DWORD load(floppy_disk& disk, const boot_parameters& parameters);
   // Whether the first copy on disk still holds what was loaded and stored.
   bool unchanged_on(const floppy_disk& disk);
   bool has_unstored_changes() const { return unstored_; }
@@ -29,6 +29,8 @@ public:
   // The clusters of a chain in order; false when the chain is damaged (it
   // leaves the disk, runs into a free or bad cluster, or loops).
   bool chain(uint32_t first, std::vector<uint32_t>* out) const;
+  // Whether the chain from first is exactly clusters.
+  bool chain_is(uint32_t first, const std::vector<uint32_t>& clusters) const;
 
   // Finds count free clusters, lowest first, without taking them yet; false
   // when fewer are free.

@@ -18,7 +18,7 @@ namespace {
 // The directory holding a path's last component and, when it exists, the
 // entry the component names.
 struct place {
-  directory parent;
+  directory* parent = nullptr;
   std::string leaf;
   named_entry named;
   bool exists = false;
@@ -26,10 +26,10 @@ struct place {
   DWORD find(file_system& fs, const std::string& path) {
     DWORD error = fs.open_parent(path, &parent, &leaf);
     if (error == ERROR_SUCCESS)
-      exists = parent.find(leaf, &named);
+      exists = parent->find(leaf, &named);
     return error;
   }
-  uint64_t offset() const { return parent.slot_offset(named.slot); }
+  uint64_t offset() const { return parent->slot_offset(named.slot); }
 };
 
 // Mounts the disk for a change and finds the place of path on it.
@@ -78,16 +78,15 @@ directory_entry new_entry(const uint8_t name[11], uint8_t case_bits, uint8_t att
 }
 
 // Whether a directory lies at or below the directory of cluster ancestor.
-DWORD is_within(file_system& fs, const directory& dir, uint32_t ancestor, bool* within) {
-  directory walk = dir;
-  for (uint32_t steps = 0; walk.cluster() != 0; ++steps) {
-    if (walk.cluster() == ancestor) {
+DWORD is_within(file_system& fs, directory* dir, uint32_t ancestor, bool* within) {
+  for (uint32_t steps = 0; dir->cluster() != 0; ++steps) {
+    if (dir->cluster() == ancestor) {
       *within = true;
       return ERROR_SUCCESS;
     }
     if (steps > fs.parameters().cluster_count)
       return ERROR_FILE_CORRUPT;
-    DWORD error = walk.load(fs, walk.parent_cluster());
+    DWORD error = fs.directory_at(dir->parent_cluster(), &dir);
     if (error != ERROR_SUCCESS)
       return error;
   }
@@ -113,7 +112,7 @@ DWORD fat_volume::stat(const std::string& path, entry_info* out) {
   if (error == ERROR_SUCCESS && !p.exists)
     error = ERROR_FILE_NOT_FOUND;
   if (error == ERROR_SUCCESS)
-    *out = info_of(m.disk(), p.parent, p.named);
+    *out = info_of(m.disk(), *p.parent, p.named);
   return error;
 }
 
@@ -149,7 +148,7 @@ DWORD fat_volume::open_admitted(const std::string& path, bool write, open_dispos
 
   entry_info existing;
   if (p.exists)
-    existing = info_of(m.disk(), p.parent, p.named);
+    existing = info_of(m.disk(), *p.parent, p.named);
   error = admit(p.exists ? &existing : nullptr);
   if (error != ERROR_SUCCESS)
     return error;
@@ -175,7 +174,7 @@ DWORD fat_volume::open_admitted(const std::string& path, bool write, open_dispos
     if (!make_short_name(p.leaf, name, &case_bits))
       return ERROR_INVALID_NAME;
     entry = new_entry(name, case_bits, attribute_archive);
-    error = m.fs().finish(p.parent.add(entry, &offset));
+    error = m.fs().finish(p.parent->add(entry, &offset));
   }
   if (error != ERROR_SUCCESS)
     return error;
@@ -196,7 +195,7 @@ DWORD fat_volume::remove(const std::string& path) {
   std::vector<uint32_t> clusters;
   if (!m.fs().fat().chain(p.named.entry.first_cluster(), &clusters))
     return ERROR_FILE_CORRUPT;
-  error = p.parent.erase(p.named);
+  error = p.parent->erase(p.named);
   if (error == ERROR_SUCCESS && !clusters.empty())
     error = m.fs().release(p.named.entry.first_cluster());
   return m.fs().finish(error);
@@ -211,7 +210,7 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
   if (error != ERROR_SUCCESS)
     return error;
 
-  bool same_directory = source.parent.cluster() == target.parent.cluster();
+  bool same_directory = source.parent == target.parent;
   // Only a change of letter case may find the source itself.
   if (target.exists && !(same_directory && target.named.slot == source.named.slot))
     return ERROR_ALREADY_EXISTS;
@@ -221,7 +220,7 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
   directory_entry moved = source.named.entry;
   moved.set_name(name, case_bits);
   if (same_directory)
-    return m.fs().finish(source.parent.replace(source.named, moved));
+    return m.fs().finish(source.parent->replace(source.named, moved));
 
   // The new entry first, then ".." of a moved directory, then the old entry
   // goes: a directory never ends up inside itself.
@@ -235,15 +234,15 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
       return error;
   }
   uint64_t offset = 0;
-  error = target.parent.add(moved, &offset);
+  error = target.parent->add(moved, &offset);
   if (error == ERROR_SUCCESS && moved.is_directory()) {
-    directory dir;
-    error = dir.load(m.fs(), cluster);
+    directory* dir = nullptr;
+    error = m.fs().directory_at(cluster, &dir);
     if (error == ERROR_SUCCESS)
-      error = dir.set_parent_cluster(target.parent.cluster());
+      error = dir->set_parent_cluster(target.parent->cluster());
   }
   if (error == ERROR_SUCCESS)
-    error = source.parent.erase(source.named);
+    error = source.parent->erase(source.named);
   return m.fs().finish(error);
 }
 
@@ -272,7 +271,7 @@ DWORD fat_volume::make_dir(const std::string& path) {
     dots[i] = new_entry(dot_name, 0, attribute_directory);
   }
   dots[0].set_first_cluster(cluster);
-  dots[1].set_first_cluster(p.parent.cluster());
+  dots[1].set_first_cluster(p.parent->cluster());
   uint8_t both[64];
   std::copy(dots[0].bytes, dots[0].bytes + 32, both);
   std::copy(dots[1].bytes, dots[1].bytes + 32, both + 32);
@@ -283,7 +282,7 @@ DWORD fat_volume::make_dir(const std::string& path) {
     directory_entry entry = new_entry(name, case_bits, attribute_directory);
     entry.set_first_cluster(cluster);
     uint64_t offset = 0;
-    error = p.parent.add(entry, &offset);
+    error = p.parent->add(entry, &offset);
   }
   return m.fs().finish(error);
 }
@@ -298,13 +297,13 @@ DWORD fat_volume::remove_dir(const std::string& path) {
     return error;
   if (!p.named.entry.is_directory())
     return ERROR_DIRECTORY;
-  directory dir;
-  error = dir.load(m.fs(), p.named.entry.first_cluster());
+  directory* dir = nullptr;
+  error = m.fs().directory_at(p.named.entry.first_cluster(), &dir);
   if (error != ERROR_SUCCESS)
     return error;
-  if (dir.has_entries())
+  if (dir->has_entries())
     return ERROR_DIR_NOT_EMPTY;
-  error = p.parent.erase(p.named);
+  error = p.parent->erase(p.named);
   if (error == ERROR_SUCCESS)
     error = m.fs().release(p.named.entry.first_cluster());
   return m.fs().finish(error);
@@ -312,15 +311,15 @@ DWORD fat_volume::remove_dir(const std::string& path) {
 
 DWORD fat_volume::list(const std::string& path, std::vector<entry_info>* out) {
   disk_call m;
-  directory dir;
+  directory* dir = nullptr;
   DWORD error = m.begin(disk_path_, false);
   if (error == ERROR_SUCCESS)
     error = m.fs().open_directory(path, &dir);
   if (error != ERROR_SUCCESS)
     return error;
   out->clear();
-  for (const named_entry& named : dir.entries())
-    out->push_back(info_of(m.disk(), dir, named));
+  for (const named_entry& named : dir->entries())
+    out->push_back(info_of(m.disk(), *dir, named));
   return ERROR_SUCCESS;
 }
 

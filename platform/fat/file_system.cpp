@@ -11,6 +11,10 @@ namespace platform::fat {
 namespace {
 
 constexpr uint64_t largest_file = 0xFFFFFFFFu;
+// A diskette's boot sector, FATs and root directory, read at once.
+constexpr uint64_t prefetched_bytes = 32 * 1024;
+// Directories kept between calls; more are dropped at the next call.
+constexpr size_t most_kept_directories = 64;
 
 uint64_t clusters_for(uint64_t bytes, uint32_t cluster_bytes) {
   return (bytes + cluster_bytes - 1) / cluster_bytes;
@@ -18,11 +22,18 @@ uint64_t clusters_for(uint64_t bytes, uint32_t cluster_bytes) {
 
 } // namespace
 
+file_system::~file_system() {
+  if (disk_ != nullptr)
+    disk_->listen(nullptr);
+}
+
 DWORD file_system::mount(floppy_disk& disk) {
   disk_ = &disk;
+  disk.listen(this);
   if (disk.size() < sizeof boot_sector_)
     return ERROR_UNRECOGNIZED_VOLUME;
-  DWORD error = disk.read(0, boot_sector_, sizeof boot_sector_);
+  disk.prefetch_metadata(prefetched_bytes);
+  DWORD error = disk.read_metadata(0, boot_sector_, sizeof boot_sector_);
   if (error != ERROR_SUCCESS)
     return error;
   if (!parse_boot_parameters(boot_sector_, &parameters_) || !fits_disk(parameters_, disk.size()))
@@ -36,30 +47,73 @@ bool file_system::unchanged_on_disk() {
          memcmp(sector, boot_sector_, sizeof sector) == 0 && fat_.unchanged_on(*disk_);
 }
 
-DWORD file_system::open_directory(const std::string& path, directory* out) {
-  DWORD error = out->load(*this, 0);
+void file_system::start_call() {
+  failed_ = false;
+  // A block device's directories are read afresh by every call: its medium
+  // may change without a trace the host could show.
+  if (disk_->is_block_device() || directories_unknown_ ||
+      directories_.size() > most_kept_directories)
+    directories_.clear();
+  directories_unknown_ = false;
+}
+
+DWORD file_system::directory_at(uint32_t cluster, directory** out) {
+  directory* dir = nullptr;
+  for (const std::unique_ptr<directory>& kept : directories_)
+    if (kept->cluster() == cluster)
+      dir = kept.get();
+  // A directory removed since is found by its chain, which is gone or other.
+  if (dir != nullptr && dir->loaded() &&
+      (cluster == 0 || fat_.chain_is(cluster, dir->clusters()))) {
+    *out = dir;
+    return ERROR_SUCCESS;
+  }
+  if (dir == nullptr) {
+    directories_.push_back(std::make_unique<directory>());
+    dir = directories_.back().get();
+  }
+  DWORD error = dir->load(*this, cluster);
+  if (error == ERROR_SUCCESS)
+    *out = dir;
+  return error;
+}
+
+DWORD file_system::open_directory(const std::string& path, directory** out) {
+  directory* dir = nullptr;
+  DWORD error = directory_at(0, &dir);
   size_t start = 0;
   while (error == ERROR_SUCCESS && start < path.size()) {
     size_t end = path.find('\\', start);
     if (end == std::string::npos)
       end = path.size();
     named_entry named;
-    if (!out->find(path.substr(start, end - start), &named) || !named.entry.is_directory())
+    if (!dir->find(path.substr(start, end - start), &named) || !named.entry.is_directory())
       return ERROR_PATH_NOT_FOUND;
     if (named.entry.first_cluster() == 0)
       return ERROR_FILE_CORRUPT;
-    error = out->load(*this, named.entry.first_cluster());
+    error = directory_at(named.entry.first_cluster(), &dir);
     start = end + 1;
   }
+  if (error == ERROR_SUCCESS)
+    *out = dir;
   return error;
 }
 
-DWORD file_system::open_parent(const std::string& path, directory* parent, std::string* leaf) {
+DWORD file_system::open_parent(const std::string& path, directory** parent, std::string* leaf) {
   size_t slash = path.rfind('\\');
   *leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   if (leaf->empty())
     return ERROR_INVALID_NAME;
   return open_directory(slash == std::string::npos ? std::string() : path.substr(0, slash), parent);
+}
+
+void file_system::written(uint64_t offset, const void* bytes, size_t length) {
+  for (const std::unique_ptr<directory>& dir : directories_)
+    dir->patch(offset, static_cast<const uint8_t*>(bytes), length);
+}
+
+void file_system::unknown(uint64_t, size_t) {
+  directories_unknown_ = true;
 }
 
 DWORD file_system::read_entry(uint64_t offset, directory_entry* out) {
@@ -81,6 +135,9 @@ DWORD file_system::store_fat() {
 }
 
 DWORD file_system::finish(DWORD error) {
+  DWORD flushed = disk_->flush_queued();
+  if (error == ERROR_SUCCESS)
+    error = flushed;
   if (error != ERROR_SUCCESS) {
     log_.undo(*disk_);
     failed_ = true;

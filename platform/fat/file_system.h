@@ -12,18 +12,23 @@
 #include "platform/fat/change_log.h"
 #include "platform/fat/directory.h"
 #include "platform/fat/fat_table.h"
+#include "platform/fat/floppy_disk.h"
 #include "platform/win32_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::fat {
 
-class floppy_disk;
-
-class file_system {
+class file_system : private disk_listener {
 public:
+  file_system() = default;
+  ~file_system();
+  file_system(const file_system&) = delete;
+  file_system& operator=(const file_system&) = delete;
+
   // ERROR_UNRECOGNIZED_VOLUME when the disk holds no FAT12/FAT16 file system.
   DWORD mount(floppy_disk& disk);
   // Whether the boot sector and the FAT on the disk are still the ones
@@ -32,17 +37,21 @@ public:
 
   // A call begins with an empty change log; failed() tells whether a
   // changing call failed since, leaving this state unfit to keep.
-  void start_call() { failed_ = false; }
+  void start_call();
   bool failed() const { return failed_ || !log_.empty() || fat_.has_unstored_changes(); }
 
   floppy_disk& disk() { return *disk_; }
   const boot_parameters& parameters() const { return parameters_; }
   fat_table& fat() { return fat_; }
 
+  // The directory starting at cluster, 0 for the root. Directories of an
+  // image file stay loaded from call to call; within a call there is one
+  // object per directory, valid until the call ends.
+  DWORD directory_at(uint32_t cluster, directory** out);
   // The directory a path names; "" is the root.
-  DWORD open_directory(const std::string& path, directory* out);
+  DWORD open_directory(const std::string& path, directory** out);
   // The directory holding a path's last component, and that component.
-  DWORD open_parent(const std::string& path, directory* parent, std::string* leaf);
+  DWORD open_parent(const std::string& path, directory** parent, std::string* leaf);
 
   DWORD read_entry(uint64_t offset, directory_entry* out);
   // Metadata changes go through the call's change log.
@@ -75,6 +84,8 @@ public:
 
 private:
   DWORD write_zeros(uint64_t disk_offset, uint64_t length);
+  void written(uint64_t offset, const void* bytes, size_t length) override;
+  void unknown(uint64_t offset, size_t length) override;
 
   floppy_disk* disk_ = nullptr;
   uint8_t boot_sector_[512] = {};
@@ -82,6 +93,8 @@ private:
   fat_table fat_;
   change_log log_;
   bool failed_ = false;
+  std::vector<std::unique_ptr<directory>> directories_;
+  bool directories_unknown_ = false;
 };
 
 template <class F>

@@ -30,6 +30,9 @@ bool write_protected(const struct stat& st) {
 // The unit of the metadata cache, and the most it keeps of one disk.
 constexpr uint64_t cache_unit = 512;
 constexpr size_t most_cached_bytes = 4 * 1024 * 1024;
+// Queued writes join across at most this many unchanged bytes: the rest of
+// a diskette's FAT and the root directory sectors before an entry.
+constexpr uint64_t most_joined_gap = 16 * 1024;
 
 // No disk in the drive, or no drive.
 bool no_medium(int error) {
@@ -75,8 +78,11 @@ DWORD floppy_disk::look(const std::string& path, bool write, struct stat* out) {
 DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out) {
   struct stat st;
   DWORD error = look(path, write, &st);
-  if (error != ERROR_SUCCESS)
-    return error;
+  return error != ERROR_SUCCESS ? error : open_looked(path, write, out);
+}
+
+DWORD floppy_disk::open_looked(const std::string& path, bool write,
+                               std::unique_ptr<floppy_disk>* out) {
   int fd = host_calls().open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
   if (fd < 0)
     return open_error(errno, write);
@@ -139,6 +145,8 @@ DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
   if (!on_disk(offset, length))
     return ERROR_SECTOR_NOT_FOUND;
   char* at = static_cast<char*>(buffer);
+  const uint64_t start = offset;
+  const size_t total = length;
   while (length > 0) {
     ssize_t got = host_calls().pread(fd_, at, length, static_cast<off_t>(offset));
     if (got < 0) {
@@ -155,7 +163,16 @@ DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
     offset += got;
     length -= got;
   }
+  overlay_queued(start, buffer, total);
   return ERROR_SUCCESS;
+}
+
+void floppy_disk::overlay_queued(uint64_t offset, void* buffer, size_t length) const {
+  uint64_t from = std::max(offset, queued_offset_);
+  uint64_t to = std::min(offset + length, queued_offset_ + queued_.size());
+  if (from < to)
+    memcpy(static_cast<uint8_t*>(buffer) + (from - offset), queued_.data() + (from - queued_offset_),
+           static_cast<size_t>(to - from));
 }
 
 DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
@@ -163,6 +180,62 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
     return ERROR_WRITE_PROTECT;
   if (!on_disk(offset, length))
     return ERROR_SECTOR_NOT_FOUND;
+  DWORD error = flush_queued();
+  if (error == ERROR_SUCCESS)
+    error = put(offset, buffer, length);
+  if (error == ERROR_SUCCESS) {
+    update_cached_sectors(offset, buffer, length);
+    if (listener_ != nullptr)
+      listener_->written(offset, buffer, length);
+  }
+  return error;
+}
+
+DWORD floppy_disk::queue_write(uint64_t offset, const void* buffer, size_t length) {
+  if (!writable_)
+    return ERROR_WRITE_PROTECT;
+  if (!on_disk(offset, length))
+    return ERROR_SECTOR_NOT_FOUND;
+  // A block device's sectors between are not known: each write alone.
+  if (block_device_)
+    return write(offset, buffer, length);
+  if (!queued_.empty()) {
+    uint64_t queued_end = queued_offset_ + queued_.size();
+    bool joins = offset >= queued_end && offset - queued_end <= most_joined_gap;
+    if (joins) {
+      gap_.resize(static_cast<size_t>(offset - queued_end));
+      joins = read_metadata(queued_end, gap_.data(), gap_.size()) == ERROR_SUCCESS;
+    }
+    if (joins) {
+      queued_.insert(queued_.end(), gap_.begin(), gap_.end());
+    } else {
+      DWORD error = flush_queued();
+      if (error != ERROR_SUCCESS)
+        return error;
+    }
+  }
+  if (queued_.empty())
+    queued_offset_ = offset;
+  const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+  queued_.insert(queued_.end(), bytes, bytes + length);
+  wrote_ = true;
+  update_cached_sectors(offset, buffer, length);
+  if (listener_ != nullptr)
+    listener_->written(offset, buffer, length);
+  return ERROR_SUCCESS;
+}
+
+DWORD floppy_disk::flush_queued() {
+  if (queued_.empty())
+    return ERROR_SUCCESS;
+  DWORD error = put(queued_offset_, queued_.data(), queued_.size());
+  queued_.clear();
+  return error;
+}
+
+// One host write, told to the test hook; on failure what the disk holds
+// there is unknown.
+DWORD floppy_disk::put(uint64_t offset, const void* buffer, size_t length) {
   const uint64_t start = offset;
   const size_t total = length;
   const char* at = static_cast<const char*>(buffer);
@@ -181,7 +254,6 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
     offset += put;
     length -= put;
   }
-  update_cached_sectors(start, buffer, total);
   DWORD error = after_disk_write(path_, start, buffer, total);
   if (error != ERROR_SUCCESS) {
     failed_ = true;
@@ -197,40 +269,65 @@ const uint8_t* floppy_disk::cached_sector(uint64_t sector) const {
   return found == sector_index_.end() ? nullptr : sector_bytes_.data() + found->second * cache_unit;
 }
 
-DWORD floppy_disk::read_metadata(uint64_t offset, void* buffer, size_t length) {
+bool floppy_disk::caches_metadata() const {
   // A block device's medium can change under the same name at any time.
-  if (block_device_ || size_ % cache_unit != 0 || !on_disk(offset, length) || length == 0)
-    return read(offset, buffer, length);
+  return !block_device_ && size_ % cache_unit == 0;
+}
+
+DWORD floppy_disk::read_metadata(uint64_t offset, void* buffer, size_t length) {
+  bool kept = false;
+  DWORD error = keep_sectors(offset, length, &kept);
+  if (error != ERROR_SUCCESS || !kept)
+    return error != ERROR_SUCCESS ? error : read(offset, buffer, length);
   uint8_t* out = static_cast<uint8_t*>(buffer);
   const uint64_t end = offset + length;
-  for (uint64_t sector = offset / cache_unit; sector * cache_unit < end;) {
-    if (cached_sector(sector) == nullptr) {
-      // The run of sectors not yet kept, in one read.
-      uint64_t last = sector + 1;
-      while (last * cache_unit < end && cached_sector(last) == nullptr)
-        ++last;
-      size_t count = static_cast<size_t>(last - sector);
-      size_t first_index = sector_bytes_.size() / cache_unit;
-      if ((first_index + count) * cache_unit > most_cached_bytes)
-        return read(offset, buffer, length);
-      sector_bytes_.resize((first_index + count) * cache_unit);
-      DWORD error = read(sector * cache_unit, sector_bytes_.data() + first_index * cache_unit,
-                         count * cache_unit);
-      if (error != ERROR_SUCCESS) {
-        sector_bytes_.resize(first_index * cache_unit);
-        return error;
-      }
-      for (size_t i = 0; i < count; ++i)
-        sector_index_[sector + i] = first_index + i;
-      lowest_cached_ = std::min(lowest_cached_, sector);
-      highest_cached_ = std::max(highest_cached_, last - 1);
-    }
+  for (uint64_t sector = offset / cache_unit; sector * cache_unit < end; ++sector) {
     const uint8_t* bytes = cached_sector(sector);
     uint64_t from = std::max(offset, sector * cache_unit);
     uint64_t to = std::min(end, (sector + 1) * cache_unit);
     memcpy(out + (from - offset), bytes + (from - sector * cache_unit), to - from);
-    ++sector;
   }
+  return ERROR_SUCCESS;
+}
+
+void floppy_disk::prefetch_metadata(uint64_t length) {
+  bool kept = false;
+  keep_sectors(0, static_cast<size_t>(std::min(length, size_)), &kept);
+}
+
+// Reads each run of sectors not yet kept in one host read. kept is false,
+// with nothing read, when the cache does not take these sectors.
+DWORD floppy_disk::keep_sectors(uint64_t offset, size_t length, bool* kept) {
+  *kept = false;
+  if (!caches_metadata() || !on_disk(offset, length) || length == 0)
+    return ERROR_SUCCESS;
+  const uint64_t end = offset + length;
+  for (uint64_t sector = offset / cache_unit; sector * cache_unit < end;) {
+    if (cached_sector(sector) != nullptr) {
+      ++sector;
+      continue;
+    }
+    uint64_t last = sector + 1;
+    while (last * cache_unit < end && cached_sector(last) == nullptr)
+      ++last;
+    size_t count = static_cast<size_t>(last - sector);
+    size_t first_index = sector_bytes_.size() / cache_unit;
+    if ((first_index + count) * cache_unit > most_cached_bytes)
+      return ERROR_SUCCESS;
+    sector_bytes_.resize((first_index + count) * cache_unit);
+    DWORD error = read(sector * cache_unit, sector_bytes_.data() + first_index * cache_unit,
+                       count * cache_unit);
+    if (error != ERROR_SUCCESS) {
+      sector_bytes_.resize(first_index * cache_unit);
+      return error;
+    }
+    for (size_t i = 0; i < count; ++i)
+      sector_index_[sector + i] = first_index + i;
+    lowest_cached_ = std::min(lowest_cached_, sector);
+    highest_cached_ = std::max(highest_cached_, last - 1);
+    sector = last;
+  }
+  *kept = true;
   return ERROR_SUCCESS;
 }
 
@@ -249,12 +346,17 @@ void floppy_disk::update_cached_sectors(uint64_t offset, const void* buffer, siz
 }
 
 void floppy_disk::forget_cached_sectors(uint64_t offset, size_t length) {
+  if (listener_ != nullptr)
+    listener_->unknown(offset, length);
   const uint64_t end = offset + length;
   for (uint64_t sector = offset / cache_unit; sector * cache_unit < end; ++sector)
     sector_index_.erase(sector);
 }
 
 DWORD floppy_disk::sync() {
+  DWORD error = flush_queued();
+  if (error != ERROR_SUCCESS)
+    return error;
   if (host_calls().fdatasync(fd_) != 0) {
     failed_ = true;
     return transfer_error(errno, true);

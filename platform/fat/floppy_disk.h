@@ -18,6 +18,17 @@ struct stat;
 
 namespace platform::fat {
 
+// Told of every write that reaches a disk, to keep copies of its sectors.
+class disk_listener {
+public:
+  virtual void written(uint64_t offset, const void* bytes, size_t length) = 0;
+  // After a failed write: what the disk holds there is no longer known.
+  virtual void unknown(uint64_t offset, size_t length) = 0;
+
+protected:
+  ~disk_listener() = default;
+};
+
 class floppy_disk {
 public:
   // ERROR_NOT_READY when nothing is there, ERROR_WRITE_PROTECT when write is
@@ -25,6 +36,8 @@ public:
   static DWORD open(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out);
   // What the host shows at path now, with the errors of open.
   static DWORD look(const std::string& path, bool write, struct stat* out);
+  // Open for a caller that has just looked at path, for the same access.
+  static DWORD open_looked(const std::string& path, bool write, std::unique_ptr<floppy_disk>* out);
 
   ~floppy_disk();
   floppy_disk(const floppy_disk&) = delete;
@@ -43,10 +56,24 @@ public:
   // The same for the file system's own structures: an image file's
   // sectors are kept once read, in step with every write through this disk.
   DWORD read_metadata(uint64_t offset, void* buffer, size_t length);
+  // Reads the disk's first length bytes into that cache in one host read,
+  // where there is one: the metadata of a diskette lies there.
+  void prefetch_metadata(uint64_t length);
+  // Writes what queue_write holds first, so that writes reach the disk in
+  // the order they were made.
   DWORD write(uint64_t offset, const void* buffer, size_t length);
+  // A metadata write that may wait for flush_queued: one that starts a
+  // little behind the one before it joins it, the sectors between taken as
+  // they are, so that the FAT copies and a directory entry go out in one
+  // host write. Reads see it at once.
+  DWORD queue_write(uint64_t offset, const void* buffer, size_t length);
+  DWORD flush_queued();
   // Also forgets the host's cached pages of a block device, so that reading
   // back after a flush reads the medium.
   DWORD sync();
+
+  // One listener at a time; null ends listening.
+  void listen(disk_listener* listener) { listener_ = listener; }
 
   uint64_t size() const { return size_; }
   bool is_block_device() const { return block_device_; }
@@ -73,6 +100,10 @@ private:
   bool on_disk(uint64_t offset, size_t length) const {
     return offset <= size_ && length <= size_ - offset;
   }
+  DWORD put(uint64_t offset, const void* buffer, size_t length);
+  void overlay_queued(uint64_t offset, void* buffer, size_t length) const;
+  bool caches_metadata() const;
+  DWORD keep_sectors(uint64_t offset, size_t length, bool* kept);
   const uint8_t* cached_sector(uint64_t sector) const;
   void update_cached_sectors(uint64_t offset, const void* buffer, size_t length);
   void forget_cached_sectors(uint64_t offset, size_t length);
@@ -91,6 +122,10 @@ private:
   mutable bool failed_ = false;
   bool wrote_ = false;
   // Sector number -> its bytes at index * 512 in sector_bytes_.
+  disk_listener* listener_ = nullptr;
+  uint64_t queued_offset_ = 0;
+  std::vector<uint8_t> queued_;
+  std::vector<uint8_t> gap_;
   std::unordered_map<uint64_t, size_t> sector_index_;
   std::vector<uint8_t> sector_bytes_;
   uint64_t lowest_cached_ = UINT64_MAX, highest_cached_ = 0;
