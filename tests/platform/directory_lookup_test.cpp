@@ -20,12 +20,6 @@ using platform::volume;
 
 namespace {
 
-// The layout mkfs.fat gives a 1440 KB diskette.
-constexpr size_t fat_offset = 512;
-constexpr size_t fat_copy_bytes = 9 * 512;
-constexpr size_t root_offset = 19 * 512;
-constexpr size_t data_offset = 33 * 512;
-
 std::string slot(const std::string& name11, uint8_t attributes, uint32_t size) {
   std::string s(32, '\0');
   s.replace(0, 11, name11);
@@ -33,28 +27,6 @@ std::string slot(const std::string& name11, uint8_t attributes, uint32_t size) {
   put16(s, 28, size & 0xFFFF);
   put16(s, 30, size >> 16);
   return s;
-}
-
-// The slots of a long name for an 8.3 entry, last part first.
-std::string long_name_slots(const std::u16string& name, const std::string& entry32) {
-  static const int offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-  uint8_t sum = 0;
-  for (int i = 0; i < 11; ++i)
-    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + static_cast<uint8_t>(entry32[i]));
-  size_t parts = (name.size() + 12) / 13;
-  std::string slots;
-  for (size_t part = parts; part >= 1; --part) {
-    std::string s(32, '\0');
-    s[0] = static_cast<char>(part | (part == parts ? 0x40 : 0));
-    s[11] = 0x0F;
-    s[13] = static_cast<char>(sum);
-    for (int i = 0; i < 13; ++i) {
-      size_t at = (part - 1) * 13 + i;
-      put16(s, offsets[i], at < name.size() ? name[at] : at == name.size() ? 0 : 0xFFFF);
-    }
-    slots += s;
-  }
-  return slots;
 }
 
 class directory_lookup_test : public ::testing::Test {

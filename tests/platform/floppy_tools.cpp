@@ -131,6 +131,27 @@ uint32_t get16(const std::string& bytes, size_t at) {
   return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
+std::string long_name_slots(const std::u16string& name, const std::string& entry32) {
+  static const int offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+  uint8_t sum = 0;
+  for (int i = 0; i < 11; ++i)
+    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + static_cast<uint8_t>(entry32[i]));
+  size_t parts = (name.size() + 12) / 13;
+  std::string slots;
+  for (size_t part = parts; part >= 1; --part) {
+    std::string slot(32, '\0');
+    slot[0] = static_cast<char>(part | (part == parts ? 0x40 : 0));
+    slot[11] = 0x0F;
+    slot[13] = static_cast<char>(sum);
+    for (int i = 0; i < 13; ++i) {
+      size_t at = (part - 1) * 13 + i;
+      put16(slot, offsets[i], at < name.size() ? name[at] : at == name.size() ? 0 : 0xFFFF);
+    }
+    slots += slot;
+  }
+  return slots;
+}
+
 std::string read_host_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -15,6 +15,13 @@
 
 namespace floppy_tools {
 
+// Where mkfs.fat puts the FATs, the root directory and the data of a 1440 KB
+// diskette.
+constexpr size_t fat_offset = 512;
+constexpr size_t fat_copy_bytes = 9 * 512;
+constexpr size_t root_offset = 19 * 512;
+constexpr size_t data_offset = 33 * 512;
+
 struct command_result {
   int status = -1;
   std::string output; // stdout and stderr
@@ -53,6 +60,10 @@ std::string pattern(size_t length, uint32_t seed);
 // Little-endian fields of a disk held as bytes.
 void put16(std::string& bytes, size_t at, uint32_t value);
 uint32_t get16(const std::string& bytes, size_t at);
+
+// The directory slots of a long name for the 8.3 entry entry32, last part
+// first as they stand on the disk.
+std::string long_name_slots(const std::u16string& name, const std::string& entry32);
 
 std::string read_host_file(const std::string& path);
 void write_host_file(const std::string& path, const std::string& content);

@@ -20,11 +20,6 @@ using platform::volume_file;
 
 namespace {
 
-// The layout mkfs.fat gives a 1440 KB diskette.
-constexpr size_t fat_offset = 512;
-constexpr size_t fat_copy_bytes = 9 * 512;
-constexpr size_t root_offset = 19 * 512;
-
 uint64_t host_size(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -277,29 +272,6 @@ TEST_F(hostile_image_test, new_last_entry_keeps_the_end_marker_behind_it) {
 }
 
 // -- Names ------------------------------------------------------------------
-
-// The slots of a long name for the 8.3 entry entry32, last part first as
-// they stand on the disk.
-std::string long_name_slots(const std::u16string& name, const std::string& entry32) {
-  static const int offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-  uint8_t sum = 0;
-  for (int i = 0; i < 11; ++i)
-    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + static_cast<uint8_t>(entry32[i]));
-  size_t parts = (name.size() + 12) / 13;
-  std::string slots;
-  for (size_t part = parts; part >= 1; --part) {
-    std::string slot(32, '\0');
-    slot[0] = static_cast<char>(part | (part == parts ? 0x40 : 0));
-    slot[11] = 0x0F;
-    slot[13] = static_cast<char>(sum);
-    for (int i = 0; i < 13; ++i) {
-      size_t at = (part - 1) * 13 + i;
-      put16(slot, offsets[i], at < name.size() ? name[at] : at == name.size() ? 0 : 0xFFFF);
-    }
-    slots += slot;
-  }
-  return slots;
-}
 
 TEST_F(hostile_image_test, invalid_long_names_give_way_to_the_short_name) {
   struct name_case {
