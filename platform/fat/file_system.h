@@ -3,8 +3,10 @@
 // disk_call); every change goes to the disk before its call returns. Each
 // change is written in an order that leaves the file system consistent once
 // the call has completed: data before the FAT, the FAT before the entry that
-// makes it reachable, and an entry gone before its clusters are freed. A
-// call that fails part-way undoes its metadata writes.
+// makes it reachable, and an entry gone before its clusters are freed.
+// Metadata writes that follow each other up the disk may leave as one host
+// write, which keeps that order; finish sends whatever waits. A call that
+// fails part-way undoes its metadata writes.
 #ifndef PLATFORM_FAT_FILE_SYSTEM_H
 #define PLATFORM_FAT_FILE_SYSTEM_H
 
