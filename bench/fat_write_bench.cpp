@@ -110,8 +110,8 @@ run_result run(const std::vector<std::string>& command, const std::vector<std::s
   long long nanoseconds = 0;
   std::ifstream(result_file) >> result.peak_kb >> nanoseconds;
   result.seconds = double(nanoseconds) / 1e9;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.peak_kb > 0 &&
-              nanoseconds > 0;
+  result.ok =
+      WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.peak_kb > 0 && nanoseconds > 0;
   return result;
 }
 

@@ -95,8 +95,8 @@ void disk_call::end() {
   if (mounted_) {
     // Every changing call flushes in finish; this only keeps the promise
     // that nothing stays queued once a call has returned.
-    bool keep = disk_->flush_queued() == ERROR_SUCCESS && !disk_->failed() &&
-                !mounted_->fs.failed();
+    bool keep =
+        disk_->flush_queued() == ERROR_SUCCESS && !disk_->failed() && !mounted_->fs.failed();
     if (keep && disk_->wrote())
       keep = disk_->note_own_writes() == ERROR_SUCCESS;
     if (!keep)

@@ -171,8 +171,8 @@ void floppy_disk::overlay_queued(uint64_t offset, void* buffer, size_t length) c
   uint64_t from = std::max(offset, queued_offset_);
   uint64_t to = std::min(offset + length, queued_offset_ + queued_.size());
   if (from < to)
-    memcpy(static_cast<uint8_t*>(buffer) + (from - offset), queued_.data() + (from - queued_offset_),
-           static_cast<size_t>(to - from));
+    memcpy(static_cast<uint8_t*>(buffer) + (from - offset),
+           queued_.data() + (from - queued_offset_), static_cast<size_t>(to - from));
 }
 
 DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
