@@ -3,10 +3,10 @@
 // missing display, all without a window).
 #include "app/command_line.h"
 #include "platform/machine.h"
+#include "shell_command.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -118,13 +118,11 @@ TEST_F(command_line, floppy_refuses_a_device_larger_than_a_diskette) {
   fs::path image = dir / "stick.img";
   ASSERT_EQ(run("mkfs.fat -C '" + image.string() + "' 5120"), 0);
   std::string before = file_bytes(image);
-  FILE* made = popen(("losetup --find --show '" + image.string() + "' 2>/dev/null").c_str(), "r");
-  char node[64] = {};
-  bool attached = fgets(node, sizeof node, made) != nullptr;
-  pclose(made);
-  if (!attached)
+  std::string node =
+      output_of("losetup --find --show " + shell_quoted(image.string()) + " 2>/dev/null");
+  if (node.empty())
     GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
-  std::string device(node, strcspn(node, "\n"));
+  std::string device = node.substr(0, node.find('\n'));
   std::string drive_before = drive_a();
   EXPECT_EQ(handle({"--floppy", device}), 1);
   EXPECT_EQ(drive_a(), drive_before);

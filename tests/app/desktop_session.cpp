@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -16,18 +15,6 @@ extern char** environ;
 
 using namespace std::chrono_literals;
 
-std::string output_of(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return output;
-  char buffer[256];
-  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
-
 bool poll_until(const std::function<bool()>& found, std::chrono::milliseconds patience) {
   for (auto end = std::chrono::steady_clock::now() + patience;
        std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms))
@@ -39,13 +26,6 @@ bool poll_until(const std::function<bool()>& found, std::chrono::milliseconds pa
 // Bounded in time: a --sync wait on a window that went away never ends.
 std::string xdotool(const std::string& arguments) {
   return output_of("timeout 10 xdotool " + arguments);
-}
-
-std::string shell_quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 namespace {

@@ -12,8 +12,7 @@
 
 #include <sys/types.h>
 
-// What a shell command wrote to its standard output.
-std::string output_of(const std::string& command);
+#include "shell_command.h"
 
 // Asks found every 10 ms until it holds; false when patience runs out.
 bool poll_until(const std::function<bool()>& found,
@@ -21,9 +20,6 @@ bool poll_until(const std::function<bool()>& found,
 
 // What xdotool with these arguments wrote, after at most ten seconds.
 std::string xdotool(const std::string& arguments);
-
-// Quotes text for the shell.
-std::string shell_quoted(const std::string& text);
 
 class desktop_session {
 public:

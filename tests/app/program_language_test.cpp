@@ -1,11 +1,12 @@
 // The program as a user starts it speaks the locale's language: its window
 // carries the English title under an English locale, the German one under
 // every other locale. Each copy is ended by its own process id.
+#include "shell_command.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -21,16 +22,6 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string output_of(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[256];
-  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
 
 // The program under the locale, in the test folder, which has no catalogue.
 pid_t start_program(const std::string& lang) {

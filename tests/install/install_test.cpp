@@ -1,33 +1,23 @@
 // What `cmake --install` puts where GNUInstallDirs says, judged by the
 // tools a desktop and a user have: desktop-file-validate, man, unzip, and
 // the installed programs themselves.
+#include "shell_command.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct command_result {
-  int status;
-  std::string output; // stdout and stderr
-};
-
+// Standard error with the output.
 command_result run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[512];
-  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, got);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return run_command(command + " 2>&1");
 }
 
 std::string file_text(const fs::path& path) {

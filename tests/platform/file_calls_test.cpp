@@ -3,6 +3,7 @@
 #include "platform/drive_paths.h"
 #include "platform/module_file.h"
 #include "platform/volume.h"
+#include "shell_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -365,13 +366,9 @@ TEST_F(file_calls, files_reach_a_floppy_image) {
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "kelvane.sys"}));
   EXPECT_EQ(error_of(RemoveDirectoryA("A:\\DIR")), ERROR_DIR_NOT_EMPTY);
 
-  std::string command = "mtype -i '" + image + "' ::/DIR/KELVANE.SYS";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char text[64] = {};
-  size_t got = fread(text, 1, sizeof text - 1, pipe);
-  EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(std::string(text, got), "boot loader");
+  command_result typed = run_command("mtype -i " + shell_quoted(image) + " ::/DIR/KELVANE.SYS");
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.output, "boot loader");
 }
 
 } // namespace

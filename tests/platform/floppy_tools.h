@@ -3,6 +3,7 @@
 #ifndef TESTS_PLATFORM_FLOPPY_TOOLS_H
 #define TESTS_PLATFORM_FLOPPY_TOOLS_H
 
+#include "shell_command.h"
 #include "temporary_machine.h"
 
 #include "platform/volume.h"
@@ -22,13 +23,8 @@ constexpr size_t fat_copy_bytes = 9 * 512;
 constexpr size_t root_offset = 19 * 512;
 constexpr size_t data_offset = 33 * 512;
 
-struct command_result {
-  int status = -1;
-  std::string output; // stdout and stderr
-};
-
+// The command's exit status and its output, standard error included.
 command_result run(const std::string& command);
-std::string shell_quoted(const std::string& text);
 
 // A fresh image of kilobytes made by "mkfs.fat", "mformat" or "layer" (our
 // own formatter); extra options go to the tool.

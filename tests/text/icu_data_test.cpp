@@ -1,24 +1,17 @@
 // ICU's data: the payload's icudt18l.dat when ICU has read nothing yet (the
 // archive member, or a plain file of that name in the current directory),
 // ICU's own data when that file is damaged; converters work either way.
+#include "shell_command.h"
 #include "temporary_machine.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 std::string run_probe(const std::string& directory) {
-  std::string output;
-  FILE* pipe = popen(("cd '" + directory + "' && " PROBE_PATH " 2>&1").c_str(), "r");
-  char buffer[256];
-  while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
-    output += buffer;
-  if (pipe != nullptr)
-    pclose(pipe);
-  return output;
+  return output_of("cd " + shell_quoted(directory) + " && " PROBE_PATH " 2>&1");
 }
 
 TEST(icu_data, comes_from_the_archive_member_when_no_file_is_near) {

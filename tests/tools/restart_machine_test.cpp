@@ -1,12 +1,12 @@
 // volmobld-restart on machines of the test's own: what each family's start
 // does with the operations deferred to it, and nothing else.
+#include "shell_command.h"
 #include "temporary_machine.h"
 
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -15,15 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string run_restart(const temporary_prefix& prefix) {
-  std::string output;
-  FILE* pipe =
-      popen(("VOLMOBLD_PREFIX='" + prefix.path() + "' " RESTART_PATH " 2>&1").c_str(), "r");
-  char buffer[256];
-  while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
-    output += buffer;
-  if (pipe != nullptr)
-    pclose(pipe);
-  return output;
+  return output_of("VOLMOBLD_PREFIX=" + shell_quoted(prefix.path()) + " " RESTART_PATH " 2>&1");
 }
 
 TEST(restart_machine, nine_x_carries_out_the_rename_section_and_keeps_a_backup) {

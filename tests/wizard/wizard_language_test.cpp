@@ -1,11 +1,11 @@
 // The wizard speaks the user's language: English under an English locale,
 // German under every other one, C included.
+#include "shell_command.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -13,14 +13,9 @@ namespace {
 std::string probe_output(const std::string& environment) {
   std::string command = "cd \"$HOME\" && env -u LC_ALL -u LC_MESSAGES " + environment + " '" +
                         LANGUAGE_PROBE + "' 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[256];
-  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, got);
-  int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  return output;
+  command_result ran = run_command(command);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  return ran.output;
 }
 
 TEST(wizard_language, follows_the_locale) {
