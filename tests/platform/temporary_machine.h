@@ -4,6 +4,9 @@
 
 #include "platform/machine.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <string>
 
 class temporary_prefix {
@@ -30,5 +33,22 @@ private:
 
 // A [system] section of the nt or 9x family followed by the drive lines.
 std::string machine_ini(const std::string& drive_lines, const std::string& family = "nt");
+
+// Runs check(prefix) in a child process with a prefix of its own, for what a
+// process keeps once (the drive table, a token's privileges); the test fails
+// when a check in the child failed.
+template <class F> void in_fresh_process(F check) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [&] {
+    bool failed;
+    {
+      temporary_prefix prefix;
+      check(prefix);
+      failed = ::testing::Test::HasFailure();
+    }
+    std::exit(failed ? 1 : 0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
 
 #endif

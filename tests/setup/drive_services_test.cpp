@@ -23,20 +23,7 @@ std::string own_directory() {
   return exe.substr(0, exe.rfind('/'));
 }
 
-// The drive table lives once per process: each check gets a fresh one.
-template <class F> void in_fresh_process(F check) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto run = [&] {
-    bool failed;
-    {
-      temporary_prefix prefix;
-      check(prefix);
-      failed = ::testing::Test::HasFailure();
-    }
-    exit(failed ? 1 : 0);
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
-}
+// The drive table lives once per process: each check runs in_fresh_process.
 
 TEST(drive_services, removable_drives_in_letter_order) {
   in_fresh_process([](const temporary_prefix& prefix) {

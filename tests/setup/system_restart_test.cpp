@@ -34,20 +34,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The token's privilege lives once per process: each case gets a fresh one.
-template <class F> void in_fresh_process(F check) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto run = [&] {
-    bool failed;
-    {
-      temporary_prefix prefix;
-      check(prefix);
-      failed = ::testing::Test::HasFailure();
-    }
-    std::exit(failed ? 1 : 0);
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
-}
+// The token's privilege lives once per process: each case runs in_fresh_process.
 
 struct restart_case {
   const char* name;
