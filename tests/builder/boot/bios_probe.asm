@@ -5,8 +5,7 @@
         bits    16
         org     0x7C00
 
-SERIAL_PORT     equ 0x3F8
-DEBUG_EXIT_PORT equ 0xF4
+%include "serial_report.inc"
 
         jmp     short probe
         nop
@@ -30,14 +29,7 @@ probe:
 
         mov     ds, ax
         mov     si, report
-        mov     cx, di
-        sub     cx, si
-        mov     dx, SERIAL_PORT
-        rep     outsb
-        mov     dx, DEBUG_EXIT_PORT
-        mov     al, 0x10
-        out     dx, al
-        hlt
+        send_report_and_exit
 
 report:
         times   510 - ($ - $$) db 0

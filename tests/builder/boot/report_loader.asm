@@ -13,8 +13,7 @@
         bits    16
         org     0x7E00
 
-SERIAL_PORT     equ 0x3F8
-DEBUG_EXIT_PORT equ 0xF4
+%include "serial_report.inc"
 
         db      0xE8, 0x13, 0x00        ; what the boot code checks
         jmp     short report            ; the entry at 7E03
@@ -59,13 +58,6 @@ report:
         push    cs
         pop     ds
         mov     si, buffer
-        mov     cx, di
-        sub     cx, si
-        mov     dx, SERIAL_PORT
-        rep     outsb
-        mov     dx, DEBUG_EXIT_PORT
-        mov     al, 0x10
-        out     dx, al
-        hlt
+        send_report_and_exit
 
 buffer:
