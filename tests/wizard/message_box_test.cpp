@@ -44,6 +44,23 @@ protected:
     settle();
   }
 
+  // What the next box shows once its text has settled; it is answered
+  // with its first button.
+  struct settled_box {
+    FXint width = 0;
+    FXint centre = 0;
+    FXString text;
+  };
+  void answer_next_box(settled_box* seen) {
+    responder.add([seen](FXTopWindow* box) {
+      settle();
+      seen->width = box->getWidth();
+      seen->centre = box->getX() + seen->width / 2;
+      seen->text = info_label(box, 1)->getText();
+      click(buttons_of(box).at(0));
+    });
+  }
+
   FXMainWindow* owner = nullptr;
   modal_responder responder;
 };
@@ -135,24 +152,16 @@ TEST_F(message_box, long_text_is_wrapped_within_the_width_limit) {
   FXString text;
   for (int i = 0; i < 40; ++i)
     text += "Diese Nachricht ist lang. ";
-  FXint width = 0;
-  FXint centre = 0;
-  FXString shown;
-  responder.add([&](FXTopWindow* box) {
-    settle(); // the box as it is once its text has settled
-    width = box->getWidth();
-    centre = box->getX() + width / 2;
-    shown = info_label(box, 1)->getText();
-    click(buttons_of(box).at(0));
-  });
+  settled_box box;
+  answer_next_box(&box);
   FXMessageBox::information(owner, MBOX_OK, "Hinweis", "%s", text.text());
-  EXPECT_LE(width, FXMessageBox::MAX_WIDTH);
-  EXPECT_GT(width, FXMessageBox::MAX_WIDTH - 100);
-  EXPECT_GT(shown.contains('\n'), 3);
-  FXString unwrapped = shown;
+  EXPECT_LE(box.width, FXMessageBox::MAX_WIDTH);
+  EXPECT_GT(box.width, FXMessageBox::MAX_WIDTH - 100);
+  EXPECT_GT(box.text.contains('\n'), 3);
+  FXString unwrapped = box.text;
   unwrapped.substitute('\n', ' ');
   EXPECT_EQ(unwrapped, text);
-  EXPECT_LE(std::abs(centre - test_app()->getRootWindow()->getWidth() / 2), 2);
+  EXPECT_LE(std::abs(box.centre - test_app()->getRootWindow()->getWidth() / 2), 2);
 }
 
 // A file path has no spaces to break at; it is broken between characters.
@@ -161,18 +170,12 @@ TEST_F(message_box, long_token_is_broken_within_the_width_limit) {
   for (int i = 0; i < 12; ++i)
     path += "\\Verzeichnis-mit-langem-Namen-äöü";
   FXString text = "Die Datei " + path + " kann nicht gelesen werden.";
-  FXint width = 0;
-  FXString shown;
-  responder.add([&](FXTopWindow* box) {
-    settle();
-    width = box->getWidth();
-    shown = info_label(box, 1)->getText();
-    click(buttons_of(box).at(0));
-  });
+  settled_box box;
+  answer_next_box(&box);
   FXMessageBox::error(owner, MBOX_OK, "Fehler", "%s", text.text());
-  EXPECT_LE(width, FXMessageBox::MAX_WIDTH) << shown.text();
-  EXPECT_GT(shown.contains('\n'), 2);
-  FXString joined = shown;
+  EXPECT_LE(box.width, FXMessageBox::MAX_WIDTH) << box.text.text();
+  EXPECT_GT(box.text.contains('\n'), 2);
+  FXString joined = box.text;
   joined.substitute("\n", "");
   FXString spaced = text;
   spaced.substitute(" ", "");
@@ -181,17 +184,11 @@ TEST_F(message_box, long_token_is_broken_within_the_width_limit) {
 }
 
 TEST_F(message_box, short_text_keeps_its_lines) {
-  FXint width = 0;
-  FXString shown;
-  responder.add([&](FXTopWindow* box) {
-    settle();
-    width = box->getWidth();
-    shown = info_label(box, 1)->getText();
-    click(buttons_of(box).at(0));
-  });
+  settled_box box;
+  answer_next_box(&box);
   FXMessageBox::information(owner, MBOX_OK, "Hinweis", "Kurz & bündig.\nZweite Zeile.");
-  EXPECT_LT(width, FXMessageBox::MAX_WIDTH);
-  EXPECT_STREQ(shown.text(), "Kurz & bündig.\nZweite Zeile.");
+  EXPECT_LT(box.width, FXMessageBox::MAX_WIDTH);
+  EXPECT_STREQ(box.text.text(), "Kurz & bündig.\nZweite Zeile.");
 }
 
 struct picture_case {
