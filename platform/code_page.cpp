@@ -75,15 +75,7 @@ std::string utf8_from_code_page(const std::string& text) {
   UConverter* converter = machine_converter();
   if (converter == nullptr)
     return text;
-  std::u16string wide = wide_from_code_page(converter, text);
-  std::string utf8(wide.size() * 3 + 1, '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  u_strToUTF8WithSub(&utf8[0], static_cast<int32_t>(utf8.size()), &length,
-                     reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
-                     0xFFFD, nullptr, &status);
-  utf8.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
-  return utf8;
+  return utf8_from_wide(wide_from_code_page(converter, text));
 }
 
 std::string code_page_from_utf8(const std::string& text) {
