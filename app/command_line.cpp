@@ -1,10 +1,10 @@
 #include "app/command_line.h"
 
-#include "platform/display_probe.h"
-#include "platform/floppy_backing.h"
-#include "platform/machine.h"
-#include "platform/volume.h"
-#include "platform/win32_errors.h"
+#include "platform/machine/floppy_backing.h"
+#include "platform/machine/machine.h"
+#include "platform/volumes/volume.h"
+#include "platform/win32/win32_errors.h"
+#include "platform/windows/display_probe.h"
 
 #include <cstdio>
 #include <cstdlib>

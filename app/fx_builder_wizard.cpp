@@ -4,7 +4,7 @@
 #include "builder/build_dialogs.h"
 #include "builder/build_diskette.h"
 #include "payload/catalogue.h"
-#include "platform/floppy_backing.h"
+#include "platform/machine/floppy_backing.h"
 #include "setup/drive_services.h"
 #include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"

@@ -5,7 +5,7 @@
 // first. Prints per case the median ratio of time (ours / mtools) with min
 // and max, the ratio of peak memory, and how the layer's time grows from 100
 // to 1000 small files.
-#include "platform/volume.h"
+#include "platform/volumes/volume.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #define PAYLOAD_WIN32_FILE_H
 
 #include "payload/file_interfaces.h"
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 class win32_file : public output_file, public input_file {
 public:

@@ -1,7 +1,7 @@
 #include "setup/installation_guard.h"
 
-#include "platform/code_page.h"
-#include "platform/resolved_paths.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/resolved_paths.h"
 #include "setup/registry_values.h"
 #include "text/code_page_text.h"
 #include "text/wide_calls.h"

@@ -1,6 +1,6 @@
 #include "text/code_page_text.h"
 
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 #include "text/icu_data.h"
 
 #include <unicode/ucnv.h>

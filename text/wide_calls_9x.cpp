@@ -3,7 +3,7 @@
 #include "text/code_page_text.h"
 #include "text/wide_calls.h"
 
-#include "platform/find_data_widening.h"
+#include "platform/files/find_data_widening.h"
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,9 @@
 // volmobld-format: makes a blank FAT12 diskette image (or formats a floppy
 // device) that the wizard can build on. It never turns a file that holds
 // something else into a diskette unless told to with --force.
-#include "platform/block_device_guard.h"
-#include "platform/volume.h"
-#include "platform/win32_errors.h"
+#include "platform/host/block_device_guard.h"
+#include "platform/volumes/volume.h"
+#include "platform/win32/win32_errors.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // out the operations deferred to the next start, as the systems do when
 // they boot: PendingFileRenameOperations on an nt machine, the [Rename]
 // section of WININIT.INI on a 9x machine; then clears them.
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 #include "platform/win32.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "wizard/FXKorvaneApp.h"
 
-#include "platform/host_events.h"
+#include "platform/windows/host_events.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #ifndef WIZARD_FXKORVANEAPP_H
 #define WIZARD_FXKORVANEAPP_H
 
-#include "platform/win32_windows.h"
+#include "platform/win32/win32_windows.h"
 
 #include <fx.h>
 

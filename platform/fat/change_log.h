@@ -3,7 +3,7 @@
 #ifndef PLATFORM_FAT_CHANGE_LOG_H
 #define PLATFORM_FAT_CHANGE_LOG_H
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 #include <cstddef>
 #include <cstdint>

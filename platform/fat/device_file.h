@@ -4,7 +4,7 @@
 #ifndef PLATFORM_FAT_DEVICE_FILE_H
 #define PLATFORM_FAT_DEVICE_FILE_H
 
-#include "platform/volume.h"
+#include "platform/volumes/volume.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "platform/fat/directory.h"
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "platform/fat/file_system.h"
 #include "platform/fat/floppy_disk.h"
-#include "platform/win32_errors.h"
+#include "platform/win32/win32_errors.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #define PLATFORM_FAT_DIRECTORY_H
 
 #include "platform/fat/directory_entry.h"
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 #include <cstddef>
 #include <cstdint>

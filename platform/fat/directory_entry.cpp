@@ -1,6 +1,6 @@
 #include "platform/fat/directory_entry.h"
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "platform/fat/oem_text.h"
 
 #include <cstring>

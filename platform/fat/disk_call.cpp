@@ -1,6 +1,6 @@
 #include "platform/fat/disk_call.h"
 
-#include "platform/win32_errors.h"
+#include "platform/win32/win32_errors.h"
 
 #include <sys/stat.h>
 #include <vector>

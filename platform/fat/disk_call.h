@@ -9,7 +9,7 @@
 
 #include "platform/fat/file_system.h"
 #include "platform/fat/floppy_disk.h"
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 #include <memory>
 #include <mutex>

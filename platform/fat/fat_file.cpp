@@ -2,7 +2,7 @@
 
 #include "platform/fat/disk_call.h"
 #include "platform/fat/file_system.h"
-#include "platform/win32_errors.h"
+#include "platform/win32/win32_errors.h"
 
 namespace platform::fat {
 

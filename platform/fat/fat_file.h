@@ -6,7 +6,7 @@
 
 #include "platform/fat/directory_entry.h"
 #include "platform/fat/floppy_disk.h"
-#include "platform/volume.h"
+#include "platform/volumes/volume.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "platform/fat/change_log.h"
 #include "platform/fat/floppy_disk.h"
-#include "platform/win32_errors.h"
+#include "platform/win32/win32_errors.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #define PLATFORM_FAT_FAT_TABLE_H
 
 #include "platform/fat/boot_parameters.h"
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 #include <cstdint>
 #include <vector>

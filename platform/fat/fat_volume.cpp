@@ -6,8 +6,8 @@
 #include "platform/fat/fat_file.h"
 #include "platform/fat/file_system.h"
 #include "platform/fat/floppy_disk.h"
-#include "platform/win32_errors.h"
-#include "platform/win32_files.h"
+#include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_files.h"
 
 #include <algorithm>
 #include <ctime>

@@ -2,7 +2,7 @@
 #ifndef PLATFORM_FAT_FAT_VOLUME_H
 #define PLATFORM_FAT_FAT_VOLUME_H
 
-#include "platform/volume.h"
+#include "platform/volumes/volume.h"
 
 #include <string>
 

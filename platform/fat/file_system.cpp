@@ -1,7 +1,7 @@
 #include "platform/fat/file_system.h"
 
 #include "platform/fat/floppy_disk.h"
-#include "platform/win32_errors.h"
+#include "platform/win32/win32_errors.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "platform/fat/directory.h"
 #include "platform/fat/fat_table.h"
 #include "platform/fat/floppy_disk.h"
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "platform/fat/floppy_disk.h"
 
-#include "platform/block_device_guard.h"
-#include "platform/disk_test_hook.h"
-#include "platform/host_calls.h"
-#include "platform/win32_errors.h"
+#include "platform/host/block_device_guard.h"
+#include "platform/host/disk_test_hook.h"
+#include "platform/host/host_calls.h"
+#include "platform/win32/win32_errors.h"
 
 #include <algorithm>
 #include <cerrno>

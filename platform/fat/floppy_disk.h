@@ -4,7 +4,7 @@
 #ifndef PLATFORM_FAT_FLOPPY_DISK_H
 #define PLATFORM_FAT_FLOPPY_DISK_H
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 #include <cstdint>
 #include <ctime>

@@ -2,12 +2,12 @@
 // written beside the old one and renamed over it, so a formatted diskette
 // is a new diskette to every handle of the old one; a block device is
 // written in place.
-#include "platform/block_device_guard.h"
+#include "platform/core/last_error.h"
 #include "platform/fat/device_file.h"
-#include "platform/host_calls.h"
-#include "platform/last_error.h"
-#include "platform/volume.h"
-#include "platform/win32_errors.h"
+#include "platform/host/block_device_guard.h"
+#include "platform/host/host_calls.h"
+#include "platform/volumes/volume.h"
+#include "platform/win32/win32_errors.h"
 
 #include <cerrno>
 #include <cstring>

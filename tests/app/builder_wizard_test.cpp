@@ -8,7 +8,7 @@
 
 #include "app/fx_vmo_builder.h"
 #include "app/vmo_app.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 

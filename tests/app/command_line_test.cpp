@@ -2,7 +2,7 @@
 // drive A: and to argv) and as a user runs the program (help, version and a
 // missing display, all without a window).
 #include "app/command_line.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>

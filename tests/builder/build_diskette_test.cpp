@@ -6,7 +6,7 @@
 #include "builder/build_diskette.h"
 #include "builder/build_texts.h"
 #include "builder/fx_builder_app.h"
-#include "platform/disk_test_hook.h"
+#include "platform/host/disk_test_hook.h"
 #include "wizard/fx_dialog.h"
 
 #include <fstream>

@@ -6,7 +6,7 @@
 
 #include "builder/build_diskette.h"
 #include "builder/build_texts.h"
-#include "platform/disk_test_hook.h"
+#include "platform/host/disk_test_hook.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "build_test_support.h"
 
 #include "builder/fx_builder_app.h"
-#include "platform/disk_test_hook.h"
+#include "platform/host/disk_test_hook.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQWrapLabel.h"

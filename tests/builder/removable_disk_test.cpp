@@ -3,7 +3,7 @@
 #include "temporary_machine.h"
 
 #include "builder/removable_disk.h"
-#include "platform/volume.h"
+#include "platform/volumes/volume.h"
 
 #include <gtest/gtest.h>
 

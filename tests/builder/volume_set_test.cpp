@@ -6,8 +6,8 @@
 #include "builder/copy_file.h"
 #include "payload/global_file_space.h"
 #include "payload/zip_file.h"
-#include "platform/disk_test_hook.h"
-#include "platform/win32_errors.h"
+#include "platform/host/disk_test_hook.h"
+#include "platform/win32/win32_errors.h"
 
 #include <zlib.h>
 

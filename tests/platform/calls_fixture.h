@@ -3,7 +3,7 @@
 #ifndef TESTS_PLATFORM_CALLS_FIXTURE_H
 #define TESTS_PLATFORM_CALLS_FIXTURE_H
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/win32.h"
 #include "temporary_machine.h"
 

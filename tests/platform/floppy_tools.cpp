@@ -1,7 +1,7 @@
 #include "floppy_tools.h"
 
-#include "platform/volume.h"
-#include "platform/win32_errors.h"
+#include "platform/volumes/volume.h"
+#include "platform/win32/win32_errors.h"
 
 #include <gtest/gtest.h>
 

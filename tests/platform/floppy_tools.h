@@ -6,7 +6,7 @@
 #include "shell_command.h"
 #include "temporary_machine.h"
 
-#include "platform/volume.h"
+#include "platform/volumes/volume.h"
 
 #include <gtest/gtest.h>
 

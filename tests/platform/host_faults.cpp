@@ -1,7 +1,7 @@
 #include "host_faults.h"
 
-#include "platform/host_calls.h"
-#include "platform/win32_errors.h"
+#include "platform/host/host_calls.h"
+#include "platform/win32/win32_errors.h"
 
 #include <cerrno>
 #include <csignal>

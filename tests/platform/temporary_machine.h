@@ -2,7 +2,7 @@
 #ifndef TESTS_PLATFORM_TEMPORARY_MACHINE_H
 #define TESTS_PLATFORM_TEMPORARY_MACHINE_H
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // no system bus to ask.
 #include "temporary_machine.h"
 
-#include "platform/host_calls.h"
+#include "platform/host/host_calls.h"
 #include "platform/win32.h"
 #include "setup/system_restart.h"
 

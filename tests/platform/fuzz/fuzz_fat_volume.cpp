@@ -1,7 +1,7 @@
 // Any bytes as a diskette: list it, read its files, write, rename and delete
 // on it, and read and write sector 0. Whatever the disk holds, no call may
 // over-read, crash or make the image grow.
-#include "platform/volume.h"
+#include "platform/volumes/volume.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,0 +1,107 @@
+#include "platform/host/block_device_guard.h"
+
+#include "platform/host/host_calls.h"
+#include "platform/win32/win32_errors.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// The device's folder in sysfs; a partition's folder lies inside its disk's.
+std::string sysfs_folder(dev_t device) {
+  std::string link =
+      "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  char resolved[PATH_MAX];
+  return host_calls().realpath(link.c_str(), resolved) != nullptr ? resolved : "";
+}
+
+bool same_or_partition_of(dev_t mounted, dev_t disk, const std::string& disk_folder) {
+  if (mounted == disk)
+    return true;
+  std::string folder = sysfs_folder(mounted);
+  return !disk_folder.empty() && folder.size() > disk_folder.size() &&
+         folder.compare(0, disk_folder.size() + 1, disk_folder + "/") == 0;
+}
+
+// Where the device, or a partition of it, is mounted; empty when nowhere.
+std::string mount_point_of(dev_t disk) {
+  std::ifstream mounts("/proc/self/mountinfo");
+  std::string disk_folder = sysfs_folder(disk);
+  std::string line;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, numbers, root, point;
+    fields >> id >> parent >> numbers >> root >> point;
+    unsigned major_number = 0, minor_number = 0;
+    if (sscanf(numbers.c_str(), "%u:%u", &major_number, &minor_number) == 2 &&
+        same_or_partition_of(makedev(major_number, minor_number), disk, disk_folder))
+      return point;
+  }
+  return "";
+}
+
+// The kernel refuses an exclusive open of a device that a file system, a
+// swap area or a volume manager holds.
+bool held_by_system(const std::string& path) {
+  int fd = host_calls().open(path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC, 0);
+  if (fd >= 0) {
+    host_calls().close(fd);
+    return false;
+  }
+  return errno == EBUSY;
+}
+
+uint64_t medium_size(const std::string& path) {
+  int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0)
+    return 0;
+  off_t end = host_calls().lseek(fd, 0, SEEK_END);
+  host_calls().close(fd);
+  return end > 0 ? static_cast<uint64_t>(end) : 0;
+}
+
+} // namespace
+
+DWORD block_device_writable(const std::string& path, std::string* why) {
+  struct stat st;
+  if (host_calls().stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+    return ERROR_SUCCESS;
+  std::string point = mount_point_of(st.st_rdev);
+  if (!point.empty())
+    *why = "it is mounted at " + point;
+  else if (held_by_system(path))
+    *why = "it is in use by the system";
+  else if (medium_size(path) > largest_diskette_bytes)
+    *why = "its medium is larger than 2.88 MB, so it is no diskette";
+  else
+    return ERROR_SUCCESS;
+  return ERROR_WRITE_PROTECT;
+}
+
+DWORD block_device_writable_or_say_why(const std::string& path) {
+  std::string why;
+  DWORD error = block_device_writable(path, &why);
+  if (error == ERROR_SUCCESS)
+    return error;
+  static std::mutex told_lock;
+  static std::set<std::string> told;
+  std::lock_guard<std::mutex> hold(told_lock);
+  if (told.insert(path + "\n" + why).second)
+    fprintf(stderr, "%s: %s: not written: %s\n", program_invocation_short_name, path.c_str(),
+            why.c_str());
+  return error;
+}
+
+} // namespace platform

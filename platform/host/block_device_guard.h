@@ -1,0 +1,28 @@
+// Which block devices the layer agrees to write: the medium of a real
+// floppy drive, never a mounted or otherwise busy device, never a medium
+// larger than any diskette (a hard disk or a USB stick given by mistake).
+#ifndef PLATFORM_HOST_BLOCK_DEVICE_GUARD_H
+#define PLATFORM_HOST_BLOCK_DEVICE_GUARD_H
+
+#include "platform/win32/win32_types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// 2.88 MB, the largest diskette there is.
+constexpr uint64_t largest_diskette_bytes = 5760 * 512;
+
+// ERROR_SUCCESS when the block device at path may be written; otherwise
+// ERROR_WRITE_PROTECT (the answer of a protected diskette) with the reason
+// in plain words in *why.
+DWORD block_device_writable(const std::string& path, std::string* why);
+
+// The same, telling the reason on stderr once per device and reason, since
+// the program itself can only say that the diskette is write-protected.
+DWORD block_device_writable_or_say_why(const std::string& path);
+
+} // namespace platform
+
+#endif
