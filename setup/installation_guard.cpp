@@ -1,6 +1,6 @@
 #include "setup/installation_guard.h"
 
-#include "platform/machine/code_page.h"
+#include "platform/core/unicode_text.h"
 #include "platform/machine/resolved_paths.h"
 #include "setup/registry_values.h"
 #include "text/code_page_text.h"

@@ -3,7 +3,7 @@
 #ifndef PLATFORM_MACHINE_CODE_PAGE_H
 #define PLATFORM_MACHINE_CODE_PAGE_H
 
-#include "platform/win32/win32_types.h"
+#include "platform/core/unicode_text.h"
 
 #include <string>
 
@@ -20,12 +20,6 @@ bool is_code_page_name(const std::string& name);
 std::string utf8_from_code_page(const std::string& text);
 std::string code_page_from_utf8(const std::string& text);
 
-// UTF-16 <-> UTF-8 for the wide calls; null gives "". Zeros inside a
-// counted text are kept.
-std::string utf8_from_wide(const WCHAR* text);
-std::string utf8_from_wide(const std::u16string& text);
-std::u16string wide_from_utf8(const std::string& text);
-
 // While one lives, the 8-bit calls of this thread take and give UTF-8: the
 // wide calls run through them this way.
 class utf8_calls {
@@ -35,11 +29,6 @@ public:
   utf8_calls(const utf8_calls&) = delete;
   utf8_calls& operator=(const utf8_calls&) = delete;
 };
-
-// Names compared as Windows compares them: every letter by its simple upper
-// case, not only A to Z (so "Ä" and "ä" are one name).
-bool same_name(const std::string& a, const std::string& b);
-std::u32string folded_name(const std::string& name);
 
 } // namespace platform
 

@@ -1,7 +1,7 @@
 #include "platform/registry/registry_tree.h"
 
 #include "platform/core/ascii_text.h"
-#include "platform/machine/code_page.h"
+#include "platform/core/unicode_text.h"
 #include "platform/win32/win32_registry.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/volumes/host_names.h"
 
 #include "platform/core/ascii_text.h"
+#include "platform/core/unicode_text.h"
 #include "platform/host/host_calls.h"
-#include "platform/machine/code_page.h"
 #include "platform/volumes/short_names.h"
 
 #include <algorithm>
