@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "platform/host/host_paths.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/machine.h"
 #include "platform/volumes/volume.h"

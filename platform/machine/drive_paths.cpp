@@ -2,6 +2,7 @@
 
 #include "platform/core/ascii_text.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/host_paths.h"
 #include "platform/machine/machine.h"
 #include "platform/volumes/host_names.h"
 
@@ -82,16 +83,10 @@ bool is_slash(char c) {
   return c == '/';
 }
 
-std::string working_directory() {
-  char buffer[PATH_MAX];
-  return host_calls().getcwd(buffer, sizeof buffer) ? buffer : "/";
-}
-
 // An absolute host path without symbolic links where it exists, else
 // without ".", ".." and doubled slashes.
 std::string canonical_host_path(const std::string& path) {
-  std::string absolute =
-      !path.empty() && path.front() == '/' ? path : working_directory() + "/" + path;
+  std::string absolute = absolute_host_path(path);
   char resolved[PATH_MAX];
   if (host_calls().realpath(absolute.c_str(), resolved) != nullptr)
     return resolved;

@@ -63,11 +63,4 @@ std::string floppy_image_of_drive(char letter) {
   return d.host_path;
 }
 
-std::string absolute_host_path(const std::string& path) {
-  if (!path.empty() && path[0] == '/')
-    return path;
-  char folder[PATH_MAX];
-  return std::string(getcwd(folder, sizeof folder) != nullptr ? folder : ".") + "/" + path;
-}
-
 } // namespace platform

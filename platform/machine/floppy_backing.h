@@ -17,9 +17,6 @@ floppy_backing examine_floppy_backing(const std::string& path, std::string* why)
 // machine; empty for a device, another kind of drive or no drive.
 std::string floppy_image_of_drive(char letter);
 
-// The path made absolute against the process's working directory.
-std::string absolute_host_path(const std::string& path);
-
 } // namespace platform
 
 #endif

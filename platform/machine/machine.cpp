@@ -2,6 +2,7 @@
 
 #include "platform/core/ascii_text.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/host_paths.h"
 #include "platform/machine/default_machine.h"
 #include "platform/machine/host_floppies.h"
 #include "platform/volumes/volume.h"
@@ -20,14 +21,8 @@
 namespace platform {
 namespace {
 
-std::string working_directory() {
-  char buffer[PATH_MAX];
-  return host_calls().getcwd(buffer, sizeof buffer) ? buffer : "/";
-}
-
 std::string absolute(const std::string& path) {
-  std::string result =
-      path.empty() || path.front() != '/' ? working_directory() + "/" + path : path;
+  std::string result = absolute_host_path(path);
   while (result.size() > 1 && result.back() == '/')
     result.pop_back();
   return result;

@@ -1,0 +1,18 @@
+#include "platform/host/host_paths.h"
+
+#include "platform/host/host_calls.h"
+
+#include <climits>
+
+namespace platform {
+
+std::string working_directory() {
+  char buffer[PATH_MAX];
+  return host_calls().getcwd(buffer, sizeof buffer) ? buffer : "/";
+}
+
+std::string absolute_host_path(const std::string& path) {
+  return !path.empty() && path.front() == '/' ? path : working_directory() + "/" + path;
+}
+
+} // namespace platform
