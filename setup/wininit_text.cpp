@@ -44,10 +44,13 @@ private:
   std::string bytes_;
 };
 
-// Compares the letters A to Z without regard to case and nothing else.
+// Compares the letters A to Z without regard to case and nothing else. The
+// file's last line is a header without its line feed too: otherwise the line
+// feed written after it would make it one in the next rewrite, and that
+// rewrite would put its line below it, apart from and before this run's.
 bool is_rename_header(const std::string& line) {
   const char header[] = "[rename]\n";
-  if (line.size() != sizeof header - 1)
+  if (line.size() != sizeof header - 1 && line.size() != sizeof header - 2)
     return false;
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] + 32) : line[i];
@@ -66,6 +69,8 @@ void copy_with_new_line(text_reader& in, text_writer& out, const char* line, int
   }
   if (!header_found)
     out.write("\n[Rename]\n");
+  else if (read.back() != '\n')
+    out.write("\n");
   for (int i = 0; i < entry_count - 1 && in.read_line(&read); ++i)
     out.write(read);
   out.write(line);
