@@ -5,6 +5,7 @@
 #include "builder/build_diskette.h"
 #include "payload/catalogue.h"
 #include "platform/machine/floppy_backing.h"
+#include "platform/system/sleep_inhibitor.h"
 #include "setup/drive_services.h"
 #include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"
@@ -16,6 +17,7 @@
 #include "wizard/FXQWizardVerticalItem.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 using namespace FX;
@@ -63,8 +65,13 @@ const FXuint RADIO_OPTIONS = ICON_BEFORE_TEXT | JUSTIFY_LEFT;
 const FXuint TEXT_AT_TOP = JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X | LAYOUT_FILL_Y;
 const FXuint TEXT_AT_BOTTOM = JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
+// The letter, then what is behind it.
 FXString driveCaption(char letter) {
-  const FXchar caption[] = {letter, ':', '\0'};
+  const FXchar name[] = {letter, ':', '\0'};
+  FXString caption = name;
+  const std::string label = platform::floppy_drive_label(letter);
+  if (!label.empty())
+    caption += "  " + FXString(label.c_str());
   return caption;
 }
 } // namespace
@@ -229,7 +236,14 @@ void fx_builder_wizard::buildDiskette() {
   if (builder_mode)
     hide();
   set_progress_owner(this);
-  const bool built = build_diskette(drive_root_path);
+  bool built;
+  {
+    // A real diskette takes a minute or more; the computer must not sleep meanwhile.
+    std::optional<platform::sleep_inhibitor> awake;
+    if (platform::floppy_drive_is_device(drive_root_path[0]))
+      awake.emplace("volmobld", "Writing a boot diskette");
+    built = build_diskette(drive_root_path);
+  }
   set_progress_owner(nullptr);
   if (built && builder_mode)
     tellBuiltDiskette();

@@ -3,6 +3,7 @@
 #include "platform/host/block_device_guard.h"
 #include "platform/host/disk_test_hook.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/udisks_device.h"
 #include "platform/win32/win32_errors.h"
 
 #include <algorithm>
@@ -61,6 +62,22 @@ DWORD transfer_error(int error, bool write) {
   return write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
 }
 
+// A device the user may not open himself is asked of UDisks2, which may ask
+// the user through the desktop's agent; its refusal stays a refusal.
+int open_refused_device(const std::string& path, bool write) {
+  const int refusal = errno;
+  struct stat st;
+  std::string why;
+  int fd = -1;
+  if (host_calls().stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
+    fd = open_through_udisks(path, write, &why);
+    if (fd < 0)
+      say_why_not_written(path, why);
+  }
+  errno = refusal;
+  return fd;
+}
+
 } // namespace
 
 DWORD floppy_disk::look(const std::string& path, bool write, struct stat* out) {
@@ -84,6 +101,8 @@ DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<flo
 DWORD floppy_disk::open_looked(const std::string& path, bool write,
                                std::unique_ptr<floppy_disk>* out) {
   int fd = host_calls().open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
+  if (fd < 0 && refused(errno))
+    fd = open_refused_device(path, write);
   if (fd < 0)
     return open_error(errno, write);
   struct stat opened;
