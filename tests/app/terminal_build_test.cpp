@@ -206,6 +206,83 @@ TEST_F(volume_set, too_few_floppies_end_the_build_with_how_to_give_one) {
     EXPECT_EQ(fsck_problems(path(image)), "") << image;
 }
 
+// Volume 2 of another set, and a changed byte in volume 3's data.
+TEST_F(volume_set, check_finds_changed_bytes_in_later_volumes) {
+  ASSERT_EQ(build({"a.img", "b.img", "c.img"}), 0) << err;
+  const struct {
+    std::string image;
+    size_t offset; // in the volume file
+    std::string finding;
+  } cases[] = {
+      {"b.img", 4, path("b.img") + ": volmo2.bin: ein Band eines anderen Satzes"},
+      {"c.img", 25, path("c.img") + ": volmo3.bin: weicht ab Offset 25 (Sektor "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.finding);
+    std::string sound = read_host_file(path(c.image));
+    size_t at = sound.find(std::string("\x3C\x20\xA6\xE5", 4));
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = sound;
+    damaged[at + c.offset] = static_cast<char>(damaged[at + c.offset] ^ 0x5A);
+    write_host_file(path(c.image), damaged);
+    EXPECT_EQ(check({"a.img", "b.img", "c.img"}), 1) << out;
+    EXPECT_TRUE(contains(out, c.finding)) << out;
+    write_host_file(path(c.image), sound);
+  }
+}
+
+// A loop device over an image stands in for a floppy drive.
+class on_a_device : public terminal_build {
+protected:
+  // The device over image, or "" when the machine gives none (no root).
+  std::string attach(const std::string& image) {
+    std::string node =
+        output_of("losetup --find --show " + shell_quoted(path(image)) + " 2>/dev/null");
+    device = node.substr(0, node.find('\n'));
+    return device;
+  }
+  void TearDown() override {
+    if (!device.empty())
+      floppy_tools::run("losetup -d " + device);
+  }
+  std::string device;
+};
+
+// What the host cached of the device before is not what the check reads:
+// a byte changed behind the device's back is found.
+TEST_F(on_a_device, check_reads_the_medium_not_the_cache) {
+  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --floppy a.img"), 0) << err;
+  if (attach("a.img").empty())
+    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
+  EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy " + device), 0) << out;
+  floppy_tools::run("dd if=" + device + " of=/dev/null bs=512");
+  std::string image = read_host_file(path("a.img"));
+  std::string loader = read_with_mtools(path("a.img"), "kelvane.sys");
+  size_t at = image.find(loader.substr(0, 64));
+  ASSERT_NE(at, std::string::npos);
+  image[at + 5] = static_cast<char>(image[at + 5] ^ 0x5A);
+  write_host_file(path("a.img"), image);
+  EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy " + device), 1) << out;
+  EXPECT_TRUE(contains(out, device + ": kelvane.sys: weicht ab Offset 5 (Sektor " +
+                                std::to_string((at + 5) / 512) + ")"))
+      << out;
+}
+
+// A device larger than a diskette given as a later diskette of a set is
+// refused before anything is written.
+TEST_F(on_a_device, a_set_refuses_a_device_larger_than_a_diskette) {
+  ASSERT_EQ(floppy_tools::run("mkfs.fat -C " + shell_quoted(path("stick.img")) + " 5120").status,
+            0);
+  floppy_tools::make_image("mkfs.fat", path("a.img"), 1440);
+  std::string before = read_host_file(path("a.img"));
+  if (attach("stick.img").empty())
+    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
+  EXPECT_EQ(run(VOLMOBLD_PATH, "--build --floppy a.img --floppy " + device), 1);
+  EXPECT_EQ(err.rfind("volmobld: " + device + ": ", 0), 0u) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(read_host_file(path("a.img")), before);
+}
+
 // Each failure ends the build with the catalogue's message and status 1;
 // what is there stays a sound file system.
 TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean) {
