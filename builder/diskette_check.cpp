@@ -397,7 +397,16 @@ void checker::check_set_order() {
     }
   if (gap)
     return;
-  if (first != nullptr && held < first->total)
+  std::unique_ptr<input_file> program(open_archived("volmo.exe"));
+  int64_t program_size = program ? program->size() : -1;
+  if (first != nullptr && program_size >= 0 && first->total != uint64_t(program_size))
+    report(diskettes[first->diskette], first->file,
+           format(tr("total %llu at offset 20, volmo.exe has %lld bytes",
+                     "Summe %llu an Offset 20, volmo.exe hat %lld Bytes"),
+                  static_cast<unsigned long long>(first->total),
+                  static_cast<long long>(program_size)),
+           true);
+  else if (first != nullptr && held < first->total)
     report(set, format("%08x", set_identifier),
            format(tr("volume %u missing: the volumes hold %llu of %llu bytes",
                      "Band %u fehlt: die Bände halten %llu von %llu Bytes"),
