@@ -12,12 +12,6 @@
 
 #include <zlib.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -55,20 +49,6 @@ std::string format(const char* pattern, ...) {
 
 uint32_t get32(const uint8_t* at) {
   return at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t(at[3]) << 24);
-}
-
-// What is read from a device comes from the medium, not from the host's
-// cache of it; only a privileged process can empty the cache itself.
-void drop_cached_pages(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISBLK(st.st_mode)) {
-    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ioctl(fd, BLKFLSBUF, nullptr);
-  }
-  close(fd);
 }
 
 // Reads up to length bytes, fewer only at the end of the file.
@@ -487,7 +467,7 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
 
 bool checker::run() {
   for (const std::string& path : diskettes)
-    drop_cached_pages(path);
+    platform::fat::floppy_disk::forget_cached_pages(path);
   for (size_t index = 0; index < diskettes.size(); ++index) {
     diskette_reader reader;
     if (!open_diskette(index, &reader))

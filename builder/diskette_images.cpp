@@ -1,12 +1,11 @@
 #include "builder/diskette_images.h"
 
+#include "platform/fat/floppy_disk.h"
+#include "platform/machine/floppy_backing.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <memory>
 #include <vector>
 
 std::string numbered_image_path(const std::string& first, uint32_t number) {
@@ -20,23 +19,20 @@ std::string numbered_image_path(const std::string& first, uint32_t number) {
 }
 
 uint32_t diskette_kilobytes(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+  std::unique_ptr<platform::fat::floppy_disk> disk;
+  if (platform::fat::floppy_disk::open(path, false, &disk) != ERROR_SUCCESS)
     return 1440;
-  off_t end = lseek(fd, 0, SEEK_END);
-  close(fd);
   for (uint32_t kilobytes : {720u, 1440u, 2880u})
-    if (end == off_t(kilobytes) * 1024)
+    if (disk->size() == uint64_t(kilobytes) * 1024)
       return kilobytes;
   return 1440;
 }
 
 DWORD make_blank_diskette_image(const std::string& path, uint32_t kilobytes) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
+  std::string why;
+  if (platform::examine_floppy_backing(path, &why) != platform::floppy_backing::missing) {
     DWORD error = ERROR_SUCCESS;
-    std::shared_ptr<platform::volume> disk =
-        S_ISREG(st.st_mode) ? platform::open_floppy_volume(path, &error) : nullptr;
+    std::shared_ptr<platform::volume> disk = platform::open_floppy_volume(path, &error);
     std::vector<platform::entry_info> files;
     if (!disk || disk->list("", &files) != ERROR_SUCCESS || !files.empty())
       return ERROR_FILE_EXISTS;

@@ -4,10 +4,10 @@
 #include "builder/diskette_images.h"
 #include "payload/catalogue_language.h"
 #include "payload/file_object.h"
+#include "platform/machine/floppy_backing.h"
 #include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace FX;
@@ -125,8 +125,8 @@ bool terminal_build_face::ask_next_diskette(const char* drive_path, uint32_t vol
     return false;
   }
   const std::string& path = diskettes[next];
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 &&
+  std::string why;
+  if (platform::examine_floppy_backing(path, &why) == platform::floppy_backing::missing &&
       make_blank_diskette_image(path, diskette_kilobytes(diskettes[0])) != ERROR_SUCCESS) {
     say(FXString().format(
         in_messages_language("%s: cannot create a blank diskette image",
