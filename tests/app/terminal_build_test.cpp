@@ -312,15 +312,17 @@ TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean)
        "volmobld: Datei mouse.com nicht gefunden.\nvolmobld: Fehler bei Erstellung der "
        "Bootdiskette\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.image);
-    EXPECT_EQ(run(c.program, "--build" + floppies({c.image})), 1);
-    EXPECT_EQ(err, c.message);
-    EXPECT_EQ(out, "");
-    if (fs::exists(path(c.image))) {
-      EXPECT_EQ(fsck_problems(path(c.image)), "");
+  // --quiet keeps the failures.
+  for (const char* quiet : {"", " --quiet"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.image + quiet);
+      EXPECT_EQ(run(c.program, "--build" + std::string(quiet) + floppies({c.image})), 1);
+      EXPECT_EQ(err, c.message);
+      EXPECT_EQ(out, "");
+      if (fs::exists(path(c.image))) {
+        EXPECT_EQ(fsck_problems(path(c.image)), "");
+      }
     }
-  }
   EXPECT_FALSE(fs::exists(path("missing")));
 }
 
