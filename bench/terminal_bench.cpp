@@ -33,7 +33,8 @@ const char* const six_files[] = {"kelvane.sys", "kelvane.cfg", "splash.run",
                                  "mouse.com",   "ramdisk.exe", "volmo1.bin"};
 
 struct run_result {
-  double seconds = -1; // negative when it failed
+  double seconds = -1;    // negative when it failed
+  double cpu_seconds = 0; // user and system: less shaken by a busy machine
   long peak_kilobytes = 0;
 };
 
@@ -60,6 +61,8 @@ run_result timed_run(const std::vector<std::string>& arguments) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
     result.seconds = seconds;
   result.peak_kilobytes = usage.ru_maxrss;
+  result.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return result;
 }
 
@@ -139,6 +142,7 @@ int main() {
 
   const std::vector<std::string> version = {VOLMOBLD_BENCH, "--version"};
   std::vector<double> a, b, build_ratio, c, d, check_ratio, e, start_ratio;
+  std::vector<double> build_cpu_ratio, check_cpu_ratio;
   long start_peak = 0;
   long build_peak = 0, check_peak = 0, mcopy_in_peak = 0, mcopy_out_peak = 0;
   for (int pair = 0; pair < pairs; ++pair) {
@@ -163,6 +167,8 @@ int main() {
     c.push_back(checked.seconds);
     d.push_back(compared.seconds);
     check_ratio.push_back(checked.seconds / compared.seconds);
+    build_cpu_ratio.push_back(made.cpu_seconds / tools.cpu_seconds);
+    check_cpu_ratio.push_back(checked.cpu_seconds / compared.cpu_seconds);
     e.push_back(started.seconds);
     start_ratio.push_back(started.seconds / tools.seconds);
     start_peak = std::max(start_peak, started.peak_kilobytes);
@@ -183,6 +189,8 @@ int main() {
   print_times("volmobld --check", c);
   print_times("mcopy out + cmp (shell)", d);
   print_ratio("ratio --check / mcopy + cmp", check_ratio, 0.5);
+  print_ratio("CPU time --build / recipe", build_cpu_ratio, 0.5);
+  print_ratio("CPU time --check / mcopy+cmp", check_cpu_ratio, 0.5);
   print_times("volmobld --version", e);
   print_ratio("ratio --version / recipe", start_ratio, 0.5);
   printf("peak memory: --version %ld KB\n", start_peak);
