@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -248,21 +249,28 @@ protected:
   std::string device;
 };
 
-// What the host cached of the device before is not what the check reads:
-// a byte changed behind the device's back is found.
+// What the host cached of the device is not what the check reads: the
+// device is held open (so its cached pages outlive each reader), read
+// through, then a byte is changed in the image behind it; the check finds it.
 TEST_F(on_a_device, check_reads_the_medium_not_the_cache) {
   ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --floppy a.img"), 0) << err;
   if (attach("a.img").empty())
     GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
   EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy " + device), 0) << out;
-  floppy_tools::run("dd if=" + device + " of=/dev/null bs=512");
   std::string image = read_host_file(path("a.img"));
   std::string loader = read_with_mtools(path("a.img"), "kelvane.sys");
   size_t at = image.find(loader.substr(0, 64));
   ASSERT_NE(at, std::string::npos);
-  image[at + 5] = static_cast<char>(image[at + 5] ^ 0x5A);
-  write_host_file(path("a.img"), image);
-  EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy " + device), 1) << out;
+  char flipped[8];
+  snprintf(flipped, sizeof flipped, "\\%03o", static_cast<uint8_t>(image[at + 5] ^ 0x5A));
+  std::string held = "exec 3<" + device + " && dd if=" + device +
+                     " of=/dev/null bs=512 2>/dev/null && printf '" + flipped +
+                     "' | dd of=" + shell_quoted(path("a.img")) +
+                     " bs=1 seek=" + std::to_string(at + 5) + " conv=notrunc 2>/dev/null && ";
+  EXPECT_EQ(run("/bin/sh", "-c " + shell_quoted(held + shell_quoted(VOLMOBLD_PATH) +
+                                                " --check --floppy " + device)),
+            1)
+      << out << err;
   EXPECT_TRUE(contains(out, device + ": kelvane.sys: weicht ab Offset 5 (Sektor " +
                                 std::to_string((at + 5) / 512) + ")"))
       << out;
