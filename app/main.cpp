@@ -7,6 +7,7 @@
 #include "platform/machine/machine.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace FX;
 
@@ -37,14 +38,33 @@ public:
 
 early_machine machine_at_start __attribute__((init_priority(101)));
 
-// The command line's and the machine's complaints, on stderr and on screen.
+// --build and --check run to their end without a window (getopt_long takes
+// any unambiguous start of a long option): what they say stays on stderr,
+// as it comes.
+bool runs_without_a_window(int argc, char** argv) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    const size_t length = std::strlen(argv[i]);
+    for (const char* option : {"--build", "--check"})
+      if (length >= 3 && length <= std::strlen(option) &&
+          std::strncmp(argv[i], option, length) == 0)
+        return true;
+  }
+  return false;
+}
+
+// The command line's and the machine's complaints, on stderr and, for a
+// program that would show a window, on screen.
 std::optional<int> take_command_line(int& argc, char** argv) {
+  const bool windowless = runs_without_a_window(argc, argv);
   remember_display(argc, argv);
   if (!machine_at_start.failure.empty()) {
     std::fputs(machine_at_start.failure.c_str(), stderr);
-    show_start_error(machine_at_start.failure);
+    if (!windowless)
+      show_start_error(machine_at_start.failure);
     return 2;
   }
+  if (windowless)
+    return handle_command_line(argc, argv);
   stderr_copy said;
   std::optional<int> status = handle_command_line(argc, argv);
   std::string complaint = said.finish();

@@ -23,8 +23,19 @@ void run_pending_events() {
     app->runWhileEvents();
 }
 
+void close_dialog() {
+  if (!dialog)
+    return;
+  dialog->hide();
+  delete dialog;
+  dialog = nullptr;
+  label = nullptr;
+  bar = nullptr;
+  builder_application->runWhileEvents();
+}
+
 void open_dialog(const FXString& title, const FXString& text) {
-  close_status();
+  close_dialog();
   FXWindow* owner = progress_owner ? progress_owner : message_owner();
   dialog = new fx_dialog(owner, title.text());
   label = new FXLabel(dialog, text);
@@ -46,12 +57,12 @@ FXWindow* message_owner() {
   return builder_application->getMainWindow();
 }
 
-void show_status(const FXString& title, const FXString& text) {
+void fx_build_dialogs::show_status(const FXString& title, const FXString& text) {
   open_dialog(title, text);
   show_dialog();
 }
 
-void show_progress(const FXString& title, uint32_t total) {
+void fx_build_dialogs::show_progress(const FXString& title, uint32_t total) {
   open_dialog(title, " ");
   bar = new FXProgressBar(dialog, nullptr, 0,
                           PROGRESSBAR_HORIZONTAL | FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT,
@@ -60,31 +71,32 @@ void show_progress(const FXString& title, uint32_t total) {
   show_dialog();
 }
 
-void advance_progress(uint32_t bytes) {
+void fx_build_dialogs::advance_progress(uint32_t bytes) {
   if (bar)
     bar->increment(bytes);
   run_pending_events();
 }
 
-void show_copying(const char* source_name) {
+void fx_build_dialogs::show_copying(const char* source_name) {
   if (label)
     label->setText(catalogue_message(build_text::copying_file, source_name));
   run_pending_events();
 }
 
-void focus_status() {
+void fx_build_dialogs::focus_status() {
   if (dialog)
     dialog->setFocus();
   run_pending_events();
 }
 
-void close_status() {
-  if (!dialog)
-    return;
-  dialog->hide();
-  delete dialog;
-  dialog = nullptr;
-  label = nullptr;
-  bar = nullptr;
-  builder_application->runWhileEvents();
+void fx_build_dialogs::close_status() {
+  close_dialog();
+}
+
+void fx_build_dialogs::begin_work() {
+  builder_application->beginWaitCursor();
+}
+
+void fx_build_dialogs::end_work() {
+  builder_application->endAllWaitCursors();
 }

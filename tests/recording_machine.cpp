@@ -4,8 +4,12 @@
 #include "platform/machine/machine.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -67,20 +71,25 @@ void require_recording_machine(const std::string& prefix) {
     throw machine_would_restart_the_host("refusing to start a program under test: " + why);
 }
 
+// The recording machine.ini appears whole before the default machine's
+// drives are made, which keep it: tests of one program running side by side
+// all find it so.
 void make_recording_default_machine(const std::string& prefix) {
   const std::string ini = prefix + "/machine.ini";
-  std::string text;
-  if (read_text(ini, &text))
-    return;
-  platform::machine_error error;
-  if (!platform::create_default_machine(prefix, &error))
-    throw std::runtime_error(error.file + ": " + error.message);
-  read_text(ini, &text);
+  std::string text = platform::default_machine_ini;
   const std::string asks = "restart = system", records = "restart = record";
   size_t at = text.find(asks);
   if (at == std::string::npos)
-    throw std::runtime_error(ini + " has no line " + asks);
+    throw std::runtime_error("the default machine has no line " + asks);
   text.replace(at, asks.size(), records);
-  std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+  std::filesystem::create_directories(prefix);
+  const std::string temporary = ini + ".recording." + std::to_string(getpid());
+  std::ofstream(temporary, std::ios::binary | std::ios::trunc) << text;
+  if (link(temporary.c_str(), ini.c_str()) != 0 && errno != EEXIST)
+    throw std::runtime_error(ini + ": " + std::strerror(errno));
+  unlink(temporary.c_str());
+  platform::machine_error error;
+  if (!platform::create_default_machine(prefix, &error))
+    throw std::runtime_error(error.file + ": " + error.message);
   require_recording_machine(prefix);
 }

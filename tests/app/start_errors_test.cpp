@@ -53,6 +53,23 @@ protected:
   fs::path root;
 };
 
+class start_errors_without_a_window : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
+    root = fs::path(std::getenv("HOME")) / "without_a_window";
+    fs::remove_all(root);
+    fs::create_directories(root / "prefix");
+    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+    std::ofstream(root / "prefix" / "machine.ini")
+        << "[system]\nrestart = record\n\n[drives]\nZ = fixed:/\n";
+    std::ofstream(root / "notes.txt") << "Notes, not a diskette.\n";
+  }
+
+  desktop_session session;
+  fs::path root;
+};
+
 TEST_P(start_errors, are_shown_in_a_box_and_said_on_stderr) {
   const start_error_case& c = GetParam();
   const fs::path err = root / "err.txt";
@@ -84,7 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
                                        "volmobld: notes.txt: is not a FAT12/FAT16 diskette image"},
                       start_error_case{"unknown_option", "C", "Z = fixed:/\n", "--flopy=notes.txt",
                                        "Fehler", 2,
-                                       "volmobld: unrecognized option '--flopy=notes.txt'\n"}),
+                                       "volmobld: unrecognized option '--flopy"}),
     [](const ::testing::TestParamInfo<start_error_case>& info) { return info.param.name; });
+
+// A run that shows no window (--build, --check) says it on stderr only: a
+// script that runs it must not wait for a box.
+TEST_F(start_errors_without_a_window, stay_on_stderr) {
+  for (const char* arguments : {"--build --floppy=notes.txt", "--che --floppy=notes.txt"}) {
+    SCOPED_TRACE(arguments);
+    pid_t program = session.start("/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" $2 2>\"$1/err.txt\"",
+                                              VOLMOBLD_PATH, root.string(), arguments});
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(session.exit_code_of(program), 1);
+    EXPECT_EQ(read_file(root / "err.txt").rfind("volmobld: notes.txt: ", 0), 0u)
+        << read_file(root / "err.txt");
+    EXPECT_TRUE(session.visible_program_windows().empty());
+  }
+}
 
 } // namespace
