@@ -1,11 +1,11 @@
 #include "app/fx_builder_wizard.h"
 
+#include "app/awake_build.h"
 #include "app/builder_pictures.h"
 #include "builder/build_dialogs.h"
 #include "builder/build_diskette.h"
 #include "payload/catalogue.h"
 #include "platform/machine/floppy_backing.h"
-#include "platform/system/sleep_inhibitor.h"
 #include "setup/drive_services.h"
 #include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"
@@ -17,7 +17,6 @@
 #include "wizard/FXQWizardVerticalItem.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 using namespace FX;
@@ -238,14 +237,7 @@ void fx_builder_wizard::buildDiskette() {
   set_progress_owner(this);
   fx_build_dialogs dialogs;
   use_build_face(&dialogs);
-  bool built;
-  {
-    // A real diskette takes a minute or more; the computer must not sleep meanwhile.
-    std::optional<platform::sleep_inhibitor> awake;
-    if (platform::floppy_drive_is_device(drive_root_path[0]))
-      awake.emplace("volmobld", "Writing a boot diskette");
-    built = build_diskette(drive_root_path);
-  }
+  const bool built = build_keeping_awake(drive_root_path);
   use_build_face(nullptr);
   set_progress_owner(nullptr);
   if (built && builder_mode)
