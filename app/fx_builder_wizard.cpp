@@ -3,7 +3,6 @@
 #include "app/awake_build.h"
 #include "app/builder_pictures.h"
 #include "builder/build_dialogs.h"
-#include "builder/build_diskette.h"
 #include "payload/catalogue.h"
 #include "platform/machine/floppy_backing.h"
 #include "setup/drive_services.h"

@@ -3,7 +3,6 @@
 #include "app/awake_build.h"
 #include "app/exit_status.h"
 #include "app/floppy_arguments.h"
-#include "builder/build_diskette.h"
 #include "builder/diskette_check.h"
 #include "builder/terminal_build_face.h"
 #include "payload/catalogue_language.h"
