@@ -89,6 +89,23 @@ FXWindow* FXKorvaneApp::getMainWindow() const {
   return mainWindow ? mainWindow : getRootWindow();
 }
 
+void FXKorvaneApp::setWindowIcon(FXImage* picture) {
+  windowIcon.clear();
+  const FXColor* pixels = picture ? picture->getData() : nullptr;
+  if (!pixels || picture->getWidth() < 1 || picture->getHeight() < 1)
+    return;
+  const FXint count = picture->getWidth() * picture->getHeight();
+  windowIcon.reserve(2 + count);
+  windowIcon.push_back(static_cast<unsigned long>(picture->getWidth()));
+  windowIcon.push_back(static_cast<unsigned long>(picture->getHeight()));
+  for (FXint i = 0; i < count; ++i) {
+    const FXColor c = pixels[i];
+    windowIcon.push_back((static_cast<unsigned long>(FXALPHAVAL(c)) << 24) |
+                         (static_cast<unsigned long>(FXREDVAL(c)) << 16) |
+                         (static_cast<unsigned long>(FXGREENVAL(c)) << 8) | FXBLUEVAL(c));
+  }
+}
+
 void FXKorvaneApp::endAllWaitCursors() {
   for (int level = 0; level < deepest_wait_cursor_nesting; ++level)
     endWaitCursor();

@@ -8,6 +8,7 @@
 #include <fx.h>
 
 #include <memory>
+#include <vector>
 
 class FXKorvaneApp : public FX::FXApp {
   FXDECLARE_ABSTRACT(FXKorvaneApp)
@@ -42,6 +43,17 @@ public:
   // Ends the wait cursor at every nesting level at once.
   void endAllWaitCursors();
 
+  // The class every top-level window of the program gives the window
+  // manager (WM_CLASS name and class); the toolkit's settings keep the
+  // application name. Empty: the toolkit's own class.
+  const FX::FXString& getWindowClass() const { return windowClass; }
+  void setWindowClass(const FX::FXString& name) { windowClass = name; }
+
+  // The program's icon for the window manager: the picture's pixels as
+  // _NET_WM_ICON wants them (width, height, then ARGB rows); empty: none.
+  const std::vector<unsigned long>& getWindowIcon() const { return windowIcon; }
+  void setWindowIcon(FX::FXImage* picture);
+
   long onPendingMessages(FX::FXObject*, FX::FXSelector, void*);
 
 private:
@@ -55,6 +67,8 @@ private:
   std::unique_ptr<char[]> window_class_name;
   FX::FXFont* boldFont = nullptr;
   FX::FXWindow* mainWindow = nullptr;
+  FX::FXString windowClass;
+  std::vector<unsigned long> windowIcon;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "wizard/FXQApplication.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQMessagePictures.h"
+#include "wizard/FXQWindowIdentity.h"
 
 #include <cstdarg>
 
@@ -77,6 +78,10 @@ FXuint showMessage(FXWindow* owner, FXuint opts, const FXString& caption,
   const FXuint answer = box->execute(PLACEMENT_SCREEN);
   delete box;
   delete icon;
+  // A box answered in the middle of a long operation, such as a build, must
+  // not leave a hole in the windows it covered until the operation ends.
+  owner->getApp()->repaint();
+  owner->getApp()->flush();
   return answer;
 }
 } // namespace
@@ -153,6 +158,21 @@ void FXMessageBox::layout() {
   const FXint h = getDefaultHeight();
   position(centreX - w / 2, centreY - h / 2, w, h);
   adjusting = false;
+}
+
+void FXMessageBox::create() {
+  FXDialogBox::create();
+  fxqIdentifyWindow(this);
+}
+
+void FXMessageBox::position(FXint x, FXint y, FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::position(x, y, w, h);
+}
+
+void FXMessageBox::resize(FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::resize(w, h);
 }
 
 long FXMessageBox::onCmdClicked(FXObject*, FXSelector sel, void*) {

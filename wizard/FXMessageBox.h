@@ -52,6 +52,10 @@ public:
                FX::FXIcon* icon, FX::FXuint opts, FX::FXint x, FX::FXint y);
 
   void layout() override;
+  // The program's class and icon; the box's size is fixed.
+  void create() override;
+  void position(FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h) override;
+  void resize(FX::FXint w, FX::FXint h) override;
 
   // Show a modal box centred on the screen with the message formatted
   // printf-style, after ending every level of the wait cursor; answer the

@@ -4,6 +4,7 @@
 #include "wizard/FXQApplication.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQMetaClass.h"
+#include "wizard/FXQWindowIdentity.h"
 #include "wizard/FXQWizardChoosePage.h"
 #include "wizard/FXQWizardItem.h"
 #include "wizard/FXQWizardPage.h"
@@ -175,8 +176,19 @@ void FXQWizardDialog::create() {
     button->setWidth(width);
   }
   setBackColor(getApp()->getBaseColor());
+  fxqIdentifyWindow(this);
   fitTallestPage();
   recalc();
+}
+
+void FXQWizardDialog::position(FXint x, FXint y, FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::position(x, y, w, h);
+}
+
+void FXQWizardDialog::resize(FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::resize(w, h);
 }
 
 // Every choose page is built once, laid out at the window's width and

@@ -107,7 +107,7 @@ std::set<unsigned long> desktop_session::visible_windows_named(const std::string
 }
 
 std::set<unsigned long> desktop_session::visible_program_windows() {
-  return window_ids(xdotool("search --onlyvisible --classname '^builder$'"));
+  return window_ids(xdotool("search --onlyvisible --classname '^volmobld$'"));
 }
 
 unsigned long desktop_session::wait_for_new_window(const std::string& title,

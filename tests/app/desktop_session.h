@@ -43,7 +43,7 @@ public:
 
   // Visible windows whose title is exactly title.
   std::set<unsigned long> visible_windows_named(const std::string& title);
-  // Visible windows of the program (FOX gives them the class name "builder").
+  // Visible windows of the program (WM_CLASS "volmobld").
   std::set<unsigned long> visible_program_windows();
   // A visible window of that title that is not among the known ones; 0 when
   // none turns up in time.
