@@ -3,6 +3,7 @@
 
 #include "builder/build_texts.h"
 #include "builder/fx_builder_app.h"
+#include "wizard/FXQScale.h"
 #include "wizard/fx_dialog.h"
 
 #include <chrono>
@@ -104,9 +105,11 @@ void show_status(const FXString& title, const FXString& text) {
 
 void show_progress(const FXString& title, uint32_t total) {
   open_dialog(title, " ");
+  FXApp* app = builder_application;
+  const FXint pad = fxqScaled(app, 2);
   bar = new FXProgressBar(dialog, nullptr, 0,
                           PROGRESSBAR_HORIZONTAL | FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT,
-                          0, 0, 0, 20, 2, 2, 2, 2);
+                          0, 0, 0, fxqScaled(app, 20), pad, pad, pad, pad);
   bar->setTotal(total);
   show_dialog();
 }

@@ -44,7 +44,8 @@ public:
     ID_LAST
   };
 
-  // A box wider than this wraps its text to come within it.
+  // A box wider than this (at the desktop's scale) wraps its text to come
+  // within it.
   static constexpr FX::FXint MAX_WIDTH = 500;
 
   // The top four bits of opts select the button set.

@@ -1,5 +1,6 @@
 #include "wizard/fx_dialog.h"
 
+#include "wizard/FXQScale.h"
 #include "wizard/FXQWindowIdentity.h"
 
 using namespace FX;
@@ -14,8 +15,10 @@ fx_dialogMap[] = {
 FXIMPLEMENT(fx_dialog, FXTopWindow, fx_dialogMap, ARRAYNUMBER(fx_dialogMap))
 
 fx_dialog::fx_dialog(FXWindow* owner, const FXchar* title)
-    : FXTopWindow(owner, title, nullptr, nullptr, DECOR_TITLE | DECOR_BORDER, 0, 0, 350, 60, 20, 20,
-                  10, 10, 0, 0) {}
+    : FXTopWindow(owner, title, nullptr, nullptr, DECOR_TITLE | DECOR_BORDER, 0, 0,
+                  fxqScaled(owner->getApp(), 350), fxqScaled(owner->getApp(), 60),
+                  fxqScaled(owner->getApp(), 20), fxqScaled(owner->getApp(), 20),
+                  fxqScaled(owner->getApp(), 10), fxqScaled(owner->getApp(), 10), 0, 0) {}
 
 void fx_dialog::create() {
   FXTopWindow::create();

@@ -30,8 +30,9 @@ public:
   ~desktop_session();
 
   // Starts Xvfb on a free display and points DISPLAY at it; false when it
-  // does not come up.
-  bool start_x_server();
+  // does not come up. With dpi, the screen has that resolution and the
+  // display's resources say Xft.dpi: dpi, as a high-DPI desktop's do.
+  bool start_x_server(int dpi = 0);
 
   pid_t start(const std::string& program, std::vector<std::string> arguments = {});
 
