@@ -238,23 +238,32 @@ void fx_builder_wizard::buildDiskette() {
   if (builder_mode)
     hide();
   set_progress_owner(this);
+  fx_build_dialogs dialogs;
+  use_build_face(&dialogs);
   const bool built = build_diskette(drive_root_path);
+  use_build_face(nullptr);
   set_progress_owner(nullptr);
   if (built && builder_mode)
-    tellBuiltDiskette();
+    tellBuiltDiskette(dialogs.set_images());
 }
 
-// The success text and, for a diskette image, where it lies on the host:
-// below the text and on stdout.
-void fx_builder_wizard::tellBuiltDiskette() {
+// The success text and, for diskette images, where they lie on the host:
+// below the text and on stdout, one line each.
+void fx_builder_wizard::tellBuiltDiskette(std::vector<std::string> images) {
   FXString text = fxqCatalogueText(TEXT_SUCCESS);
-  const std::string image = platform::floppy_image_of_drive(drive_root_path[0]);
-  if (!image.empty()) {
+  if (images.empty()) {
+    const std::string image = platform::floppy_image_of_drive(drive_root_path[0]);
+    if (!image.empty())
+      images.push_back(image);
+  }
+  if (!images.empty())
+    text += "\n";
+  for (const std::string& image : images) {
     std::printf("%s\n", image.c_str());
-    std::fflush(stdout);
-    text += "\n\n";
+    text += "\n";
     text += image.c_str();
   }
+  std::fflush(stdout);
   volmobld::FXMessageBox::information(this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
                                       text.text());
 }

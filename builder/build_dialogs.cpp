@@ -73,8 +73,20 @@ void wait_until_viewable(FXWindow* window) {
   }
 }
 
+// What the dialog covered, the wizard in setup mode, is painted again.
+void close_dialog() {
+  if (!dialog)
+    return;
+  dialog->hide();
+  delete dialog;
+  dialog = nullptr;
+  label = nullptr;
+  bar = nullptr;
+  paint_now();
+}
+
 void open_dialog(const FXString& title, const FXString& text) {
-  close_status();
+  close_dialog();
   FXWindow* owner = progress_owner ? progress_owner : message_owner();
   dialog = new fx_dialog(owner, title.text());
   label = new FXLabel(dialog, text);
@@ -98,12 +110,12 @@ FXWindow* message_owner() {
   return builder_application->getMainWindow();
 }
 
-void show_status(const FXString& title, const FXString& text) {
+void fx_build_dialogs::show_status(const FXString& title, const FXString& text) {
   open_dialog(title, text);
   show_dialog();
 }
 
-void show_progress(const FXString& title, uint32_t total) {
+void fx_build_dialogs::show_progress(const FXString& title, uint32_t total) {
   open_dialog(title, " ");
   FXApp* app = builder_application;
   const FXint pad = fxqScaled(app, 2);
@@ -114,32 +126,32 @@ void show_progress(const FXString& title, uint32_t total) {
   show_dialog();
 }
 
-void advance_progress(uint32_t bytes) {
+void fx_build_dialogs::advance_progress(uint32_t bytes) {
   if (bar)
     bar->increment(bytes);
   paint_now();
 }
 
-void show_copying(const char* source_name) {
+void fx_build_dialogs::show_copying(const char* source_name) {
   if (label)
     label->setText(catalogue_message(build_text::copying_file, source_name));
   paint_now();
 }
 
-void focus_status() {
+void fx_build_dialogs::focus_status() {
   if (dialog)
     dialog->setFocus();
   paint_now();
 }
 
-// What the dialog covered, the wizard in setup mode, is painted again.
-void close_status() {
-  if (!dialog)
-    return;
-  dialog->hide();
-  delete dialog;
-  dialog = nullptr;
-  label = nullptr;
-  bar = nullptr;
-  paint_now();
+void fx_build_dialogs::close_status() {
+  close_dialog();
+}
+
+void fx_build_dialogs::begin_work() {
+  builder_application->beginWaitCursor();
+}
+
+void fx_build_dialogs::end_work() {
+  builder_application->endAllWaitCursors();
 }

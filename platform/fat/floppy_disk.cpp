@@ -61,6 +61,14 @@ DWORD transfer_error(int error, bool write) {
   return write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
 }
 
+void drop_cached_pages_of(int fd) {
+  struct stat st;
+  if (host_calls().fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode))
+    return;
+  host_calls().posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  host_calls().ioctl(fd, BLKFLSBUF, nullptr); // needs privilege; the advice above is the fallback
+}
+
 } // namespace
 
 DWORD floppy_disk::look(const std::string& path, bool write, struct stat* out) {
@@ -368,11 +376,15 @@ DWORD floppy_disk::sync() {
 // What is read after a flush comes from the medium, not from the host's cache
 // of a block device. An image file has no medium beyond the host's own files.
 void floppy_disk::drop_cached_pages() {
-  struct stat st;
-  if (host_calls().fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode))
+  drop_cached_pages_of(fd_);
+}
+
+void floppy_disk::forget_cached_pages(const std::string& path) {
+  int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0)
     return;
-  host_calls().posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
-  host_calls().ioctl(fd_, BLKFLSBUF, nullptr); // needs privilege; the advice above is the fallback
+  drop_cached_pages_of(fd);
+  host_calls().close(fd);
 }
 
 } // namespace platform::fat

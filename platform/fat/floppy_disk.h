@@ -71,6 +71,9 @@ public:
   // Also forgets the host's cached pages of a block device, so that reading
   // back after a flush reads the medium.
   DWORD sync();
+  // The same for a disk not opened here, before it is read: a check of a
+  // medium written earlier.
+  static void forget_cached_pages(const std::string& path);
 
   // One listener at a time; null ends listening.
   void listen(disk_listener* listener) { listener_ = listener; }

@@ -186,6 +186,42 @@ TEST_F(builder_flows, a_build_onto_a_floppy_of_ones_own_names_the_image) {
   EXPECT_FALSE(has_boot_files(prefix() / "floppy-a.img"));
 }
 
+// A payload whose volmo.exe needs two 1.44 MB diskettes: OK at the prompt
+// goes on to the next image beside the first, made blank; the success box
+// and stdout name both, and the set reads back whole.
+TEST_F(builder_flows, a_set_on_an_image_drive_goes_on_to_the_next_image) {
+  fs::path image = root / "Satz für Anna.img";
+  fs::path second = root / "Satz für Anna-2.img";
+  fs::path out = root / "stdout.txt";
+  pid_t program = session.start("/bin/sh", {"-c", "exec \"$0\" --floppy \"$1\" >\"$2\"",
+                                            SET_PROGRAM, image.string(), out.string()});
+  unsigned long wizard = wait_for(builder_title);
+  ASSERT_NE(wizard, 0u);
+  session.press(wizard, "Return");
+  session.press(wizard, "Return");
+  unsigned long prompt = wait_for_box_beside(wizard);
+  ASSERT_NE(prompt, 0u) << "no prompt for the next diskette";
+  EXPECT_FALSE(fs::exists(second));
+  session.press(prompt, "Return");
+  unsigned long box = 0;
+  poll_until([&] {
+    for (unsigned long window : session.visible_program_windows())
+      if (window != wizard && window != prompt && session.window_height(window) > 100)
+        box = window;
+    return box != 0;
+  });
+  ASSERT_NE(box, 0u) << "no success message";
+  session.press(box, "Return");
+  EXPECT_EQ(session.exit_code_of(program), 0);
+  EXPECT_EQ(read_file(out), image.string() + "\n" + second.string() + "\n");
+  EXPECT_EQ(fs::file_size(second), 1474560u);
+  EXPECT_TRUE(fsck_clean(image));
+  EXPECT_TRUE(fsck_clean(second));
+  EXPECT_EQ(status_of("env -u DISPLAY " + shell_quoted(SET_PROGRAM) + " --check --floppy " +
+                      shell_quoted(image.string()) + " --floppy " + shell_quoted(second.string())),
+            0);
+}
+
 TEST_F(builder_flows, three_floppies_build_on_the_chosen_drive_only) {
   make_machine({{'A', "floppy", "a.img"},
                 {'B', "floppy", "b.img"},

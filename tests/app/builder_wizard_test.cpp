@@ -8,6 +8,7 @@
 
 #include "app/fx_vmo_builder.h"
 #include "app/vmo_app.h"
+#include "builder/build_face.h"
 #include "platform/machine/machine.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
@@ -334,6 +335,8 @@ struct box_case {
   FXint text;
   FXuint (*show)(FXWindow*, FXuint, const FXString&, const FXchar*, ...);
   FXuint buttons;
+  const char* argument = nullptr; // for the text's "%s" or "%d"
+  const char* below = "";         // a paragraph after the text
 };
 
 void PrintTo(const box_case& c, std::ostream* out) {
@@ -346,8 +349,9 @@ TEST_P(builder_boxes, box_keeps_within_its_width_and_clips_nothing) {
   const box_case& c = GetParam();
   box_catcher catcher(std::string("box-") + c.name);
   application->addTimeout(&catcher, 1, 10);
-  c.show(application->getRootWindow(), c.buttons, fxqCatalogueText(c.caption), "%s",
-         fxqCatalogueText(c.text).text());
+  FXString text = c.argument ? catalogue_message(c.text, c.argument) : fxqCatalogueText(c.text);
+  text += c.below;
+  c.show(application->getRootWindow(), c.buttons, fxqCatalogueText(c.caption), "%s", text.text());
   EXPECT_EQ(catcher.title, fxqCatalogueText(c.caption));
   EXPECT_EQ(catcher.clipped, "");
   EXPECT_LE(catcher.width, volmobld::FXMessageBox::MAX_WIDTH);
@@ -355,9 +359,12 @@ TEST_P(builder_boxes, box_keeps_within_its_width_and_clips_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     flows, builder_boxes,
-    ::testing::Values(box_case{"success", 781, 221, &volmobld::FXMessageBox::information, MBOX_OK},
-                      box_case{"restart-question", 785, 711, &volmobld::FXMessageBox::question,
-                               MBOX_YES_NO}),
+    ::testing::Values(
+        box_case{"success", 781, 221, &volmobld::FXMessageBox::information, MBOX_OK},
+        box_case{"restart-question", 785, 711, &volmobld::FXMessageBox::question, MBOX_YES_NO},
+        // The next diskette of a set on an image drive: the image it goes to.
+        box_case{"next-image", 781, 568, &volmobld::FXMessageBox::information, MBOX_OK, "2",
+                 "\n\n/home/anna/.volmobld/Bootdiskette für Anna-2.img"}),
     [](const ::testing::TestParamInfo<box_case>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '-', '_');

@@ -135,11 +135,40 @@ TEST_F(command_line, leaves_the_program_switches_and_toolkit_options_alone) {
   EXPECT_EQ(left(), (std::vector<std::string>{"-UNINSTALL", "-tracelevel", "0", "x", "-Reboot"}));
 }
 
+// getopt_long reads the GNU options wherever they stand; their GNU forms
+// leave the program's own switches behind them; the toolkit's options and
+// what follows "--" stay as they are.
+TEST_F(command_line, gnu_forms_stand_for_the_program_switches) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{"--uninstall"}, {"-uninstall"}},
+      {{"--reboot", "-maxcolors", "8"}, {"-maxcolors", "8", "-reboot"}},
+      {{"--under-install", "-tracelevel", "2"}, {"-tracelevel", "2", "under_install"}},
+      {{"-sync", "--under-install", "--reboot"}, {"-sync", "under_install", "-reboot"}},
+      {{"--reb"}, {"-reboot"}},
+      {{"under_install", "--", "--reboot"}, {"under_install", "--reboot"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    ASSERT_FALSE(handle(c.arguments).has_value());
+    EXPECT_EQ(left(), c.left);
+  }
+}
+
 // Help and version need no display and open no window.
 TEST_F(command_line, help_and_version_print_and_exit_without_a_display) {
+  // In the catalogue's language: German unless the locale is English.
   EXPECT_EQ(program("-u DISPLAY", "--help"), 0);
-  EXPECT_EQ(out.rfind("Usage: volmobld [--floppy PATH]", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Aufruf: volmobld [--floppy PFAD]", 0), 0u) << out;
   EXPECT_NE(out.find("--version"), std::string::npos);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(program("-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "--help"), 0);
+  EXPECT_EQ(out.rfind("Usage: volmobld [--floppy PATH]", 0), 0u) << out;
+  for (const char* option :
+       {"--build", "--check", "--quiet", "--uninstall", "--reboot", "--under-install", "--version"})
+    EXPECT_NE(out.find(option), std::string::npos) << option;
   EXPECT_EQ(err, "");
   EXPECT_EQ(program("-u DISPLAY", "-reboot --version"), 0);
   EXPECT_EQ(out.rfind("volmobld ", 0), 0u) << out;

@@ -66,6 +66,32 @@ TEST_F(installed, the_programs_land_in_bindir_and_run_from_there) {
   EXPECT_NE(members.output.find("volmobld.en.msg\n"), std::string::npos) << members.output;
 }
 
+// Completed by bash as bash-completion loads it, from the installation's
+// own share directory.
+TEST_F(installed, bash_completes_the_options) {
+  fs::path script = in_prefix(COMPLETIONS_DIR) / "volmobld";
+  ASSERT_TRUE(fs::exists(script)) << script;
+  const struct {
+    const char* words;
+    const char* completions;
+  } cases[] = {
+      {"volmobld --bu", "--build"},
+      {"volmobld --ch", "--check"},
+      {"volmobld --un", "--under-install --uninstall"},
+      {"volmobld --build --q", "--quiet"},
+      {"volmobld under", "under_install"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    command_result completed =
+        run("bash -c 'source \"$0\"; COMP_WORDS=(" + std::string(c.words) +
+            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _volmobld; "
+            "printf \"%s\\n\" \"${COMPREPLY[@]}\" | sort | paste -sd \" \"' '" +
+            script.string() + "'");
+    EXPECT_EQ(completed.output, std::string(c.completions) + "\n");
+  }
+}
+
 TEST_F(installed, the_manual_pages_render_without_warnings) {
   const struct {
     const char* page;
