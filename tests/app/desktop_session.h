@@ -31,8 +31,9 @@ public:
   ~desktop_session();
 
   // Starts Xvfb on a free display and points DISPLAY at it; false when it
-  // does not come up.
-  bool start_x_server();
+  // does not come up. With dpi, the screen has that resolution and the
+  // display's resources say Xft.dpi: dpi, as a high-DPI desktop's do.
+  bool start_x_server(int dpi = 0);
 
   // Starts a program under test on the machine of $VOLMOBLD_PREFIX; throws
   // machine_would_restart_the_host, starting nothing, unless that machine
@@ -55,7 +56,7 @@ public:
 
   // Visible windows whose title is exactly title.
   std::set<unsigned long> visible_windows_named(const std::string& title);
-  // Visible windows of the program (FOX gives them the class name "builder").
+  // Visible windows of the program (WM_CLASS "volmobld").
   std::set<unsigned long> visible_program_windows();
   // A visible window of that title that is not among the known ones; 0 when
   // none turns up in time.
