@@ -1,65 +1,67 @@
 #include "app/command_line.h"
 
-#include "platform/host/host_paths.h"
-#include "platform/machine/floppy_backing.h"
-#include "platform/machine/machine.h"
-#include "platform/volumes/volume.h"
-#include "platform/win32/win32_errors.h"
+#include "app/command_help.h"
+#include "app/exit_status.h"
+#include "app/floppy_arguments.h"
+#include "app/terminal_commands.h"
 #include "platform/windows/display_probe.h"
+
+#include <getopt.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char program[] = "volmobld";
 
-// GNU exit statuses: 1 for trouble, 2 for a command line that makes no sense.
-enum exit_status { success = 0, failure = 1, usage_error = 2 };
+enum option_id {
+  help_option = 256,
+  version_option,
+  floppy_option,
+  build_option,
+  check_option,
+  quiet_option,
+  uninstall_option,
+  reboot_option,
+  under_install_option,
+};
+
+const struct option long_options[] = {
+    {"help", no_argument, nullptr, help_option},
+    {"version", no_argument, nullptr, version_option},
+    {"floppy", required_argument, nullptr, floppy_option},
+    {"build", no_argument, nullptr, build_option},
+    {"check", no_argument, nullptr, check_option},
+    {"quiet", no_argument, nullptr, quiet_option},
+    {"uninstall", no_argument, nullptr, uninstall_option},
+    {"reboot", no_argument, nullptr, reboot_option},
+    {"under-install", no_argument, nullptr, under_install_option},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The program's own switches that the GNU forms stand for.
+char uninstall_switch[] = "-uninstall";
+char reboot_switch[] = "-reboot";
+char under_install_switch[] = "under_install";
 
 struct gnu_options {
   bool help = false;
   bool version = false;
-  const char* floppy = nullptr;
+  bool build = false;
+  bool check = false;
+  bool quiet = false;
+  std::vector<const char*> floppies;
+  std::vector<char*> own_switches;
 };
-
-void print_help() {
-  std::printf("Usage: %s [--floppy PATH] [-uninstall | -reboot] [under_install]\n"
-              "Make the boot diskette of the Volumora partition tool on a floppy drive or a\n"
-              "diskette image, or remove the Volumora installation.\n"
-              "\n"
-              "      --floppy PATH  use the diskette image (or floppy device) PATH as drive A:\n"
-              "                     for this run; a missing PATH is created as a blank,\n"
-              "                     formatted 1.44 MB image\n"
-              "  -uninstall         remove the installation of Volumora\n"
-              "  -reboot            offer to restart the computer into the boot medium\n"
-              "  under_install      run as a step of the installer (setup mode)\n"
-              "      --help         display this help and exit\n"
-              "      --version      output version information and exit\n"
-              "\n"
-              "The toolkit's own options, such as -display DISPLAY, are understood too.\n"
-              "The drives the program sees are set in machine.ini in $VOLMOBLD_PREFIX\n"
-              "(default ~/.volmobld); 'floppies = auto' under [drives] adds the computer's\n"
-              "floppy drives. The texts are English when the locale (LC_ALL, LC_MESSAGES,\n"
-              "LANG) is English, German otherwise. See volmobld(1).\n",
-              program);
-}
 
 int wrong_usage(const std::string& message) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
                program);
   return usage_error;
-}
-
-int failed(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-  return failure;
-}
-
-bool starts_with(const char* text, const char* start) {
-  return std::strncmp(text, start, std::strlen(start)) == 0;
 }
 
 // The toolkit's options that take a value: the value is never one of ours.
@@ -70,42 +72,103 @@ bool takes_toolkit_value(const char* argument) {
   return false;
 }
 
-void remove_arguments(int& argc, char** argv, int at, int count) {
-  for (int i = at; i + count <= argc; ++i)
-    argv[i] = argv[i + count];
-  argc -= count;
+// "--floppy" or an abbreviation of it, without "=PATH": its value follows.
+bool wants_next_argument(const char* argument) {
+  size_t length = std::strlen(argument);
+  return length > 2 && std::strchr(argument, '=') == nullptr &&
+         std::strncmp("--floppy", argument, length) == 0;
 }
 
-// Takes the GNU options out of argv; answers an exit status for a wrong one.
-std::optional<int> take_gnu_options(int& argc, char** argv, gnu_options* out) {
-  int i = 1;
-  while (i < argc) {
-    const char* a = argv[i];
-    int used = 0;
-    if (std::strcmp(a, "--help") == 0) {
-      out->help = true;
-      used = 1;
-    } else if (std::strcmp(a, "--version") == 0) {
-      out->version = true;
-      used = 1;
-    } else if (starts_with(a, "--floppy=")) {
-      out->floppy = a + std::strlen("--floppy=");
-      used = 1;
-    } else if (std::strcmp(a, "--floppy") == 0) {
-      if (i + 1 >= argc)
-        return wrong_usage("option '--floppy' requires an argument");
-      out->floppy = argv[i + 1];
-      used = 2;
-    } else if (starts_with(a, "--")) {
-      return wrong_usage(std::string("unrecognized option '") + a + "'");
+// What getopt_long reads (the program name and every "--" option with its
+// value) apart from what the application reads (everything else, in order).
+void separate(int argc, char** argv, std::vector<char*>* gnu, std::vector<char*>* kept) {
+  gnu->push_back(argv[0]);
+  kept->push_back(argv[0]);
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    char* a = argv[i];
+    if (options_end) {
+      kept->push_back(a);
+    } else if (std::strcmp(a, "--") == 0) {
+      options_end = true;
+    } else if (std::strncmp(a, "--", 2) == 0) {
+      gnu->push_back(a);
+      if (wants_next_argument(a) && i + 1 < argc)
+        gnu->push_back(argv[++i]);
+    } else {
+      kept->push_back(a);
+      if (takes_toolkit_value(a) && i + 1 < argc)
+        kept->push_back(argv[++i]);
     }
-    if (used > 0)
-      remove_arguments(argc, argv, i, used);
-    else
-      i += takes_toolkit_value(a) && i + 1 < argc ? 2 : 1;
   }
-  if (out->floppy != nullptr && *out->floppy == '\0')
-    return wrong_usage("option '--floppy' requires a non-empty PATH");
+}
+
+// The option as given, without its "=value".
+std::string option_name(const char* argument) {
+  return std::string(argument, std::strcspn(argument, "="));
+}
+
+std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
+  opterr = 0;
+  optind = 0; // a fresh scan, also when a test parses more than once
+  int argc = static_cast<int>(gnu.size());
+  gnu.push_back(nullptr);
+  for (;;) {
+    int index = -1;
+    int c = getopt_long(argc, gnu.data(), ":", long_options, &index);
+    if (c == -1)
+      break;
+    switch (c) {
+    case help_option:
+      out->help = true;
+      break;
+    case version_option:
+      out->version = true;
+      break;
+    case floppy_option:
+      if (*optarg == '\0')
+        return wrong_usage("option '--floppy' requires a non-empty PATH");
+      out->floppies.push_back(optarg);
+      break;
+    case build_option:
+      out->build = true;
+      break;
+    case check_option:
+      out->check = true;
+      break;
+    case quiet_option:
+      out->quiet = true;
+      break;
+    case uninstall_option:
+      out->own_switches.push_back(uninstall_switch);
+      break;
+    case reboot_option:
+      out->own_switches.push_back(reboot_switch);
+      break;
+    case under_install_option:
+      out->own_switches.push_back(under_install_switch);
+      break;
+    case ':':
+      return wrong_usage("option '" + option_name(gnu[optind - 1]) + "' requires an argument");
+    default:
+      if (optopt != 0)
+        return wrong_usage("option '" + option_name(gnu[optind - 1]) +
+                           "' does not take an argument");
+      return wrong_usage("unrecognized option '" + option_name(gnu[optind - 1]) + "'");
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> check_combination(const gnu_options& options, int kept_count) {
+  if (options.build && options.check)
+    return wrong_usage("options '--build' and '--check' exclude each other");
+  bool terminal = options.build || options.check;
+  if (terminal && (!options.own_switches.empty() || kept_count > 1))
+    return wrong_usage(std::string("option '--") + (options.build ? "build" : "check") +
+                       "' takes no other switch or toolkit option");
+  if (!terminal && options.floppies.size() > 1)
+    return wrong_usage("several '--floppy' are for '--build' and '--check' only");
   return std::nullopt;
 }
 
@@ -124,50 +187,34 @@ std::optional<int> require_display(int argc, char** argv) {
     return std::nullopt;
   std::string which = name != nullptr ? std::string("display '") + name + "'"
                                       : std::string("a display: DISPLAY is not set");
-  return failed("cannot open " + which +
-                "\nvolmobld is a graphical program: start it in a desktop session, or set "
-                "DISPLAY to a running X server (for example DISPLAY=:0 volmobld).");
+  std::fprintf(stderr,
+               "%s: cannot open %s\nvolmobld is a graphical program: start it in a desktop "
+               "session, or set DISPLAY to a running X server (for example DISPLAY=:0 "
+               "volmobld).\n",
+               program, which.c_str());
+  return failure;
 }
 
-std::string creation_problem(DWORD error) {
-  switch (error) {
-  case ERROR_FILE_NOT_FOUND:
-  case ERROR_PATH_NOT_FOUND:
-    return "the folder does not exist";
-  case ERROR_ACCESS_DENIED:
-  case ERROR_WRITE_PROTECT:
-    return "permission denied";
-  case ERROR_DISK_FULL:
-    return "no space left on the device";
-  default:
-    return "input/output error";
-  }
-}
-
-// Backs drive A: with the image, making a blank one where there is none.
-std::optional<int> use_floppy(const char* argument) {
-  std::string path = platform::absolute_host_path(argument);
-  std::string why;
-  switch (platform::examine_floppy_backing(path, &why)) {
-  case platform::floppy_backing::usable:
-    break;
-  case platform::floppy_backing::missing:
-    if (DWORD error = platform::format_floppy_image(path, 1440); error != ERROR_SUCCESS)
-      return failed(std::string(argument) +
-                    ": cannot create a blank diskette image: " + creation_problem(error));
-    break;
-  case platform::floppy_backing::unusable:
-    return failed(std::string(argument) + ": " + why);
-  }
-  platform::machine::current().set_drive('A', {platform::drive_kind::floppy, path});
-  return std::nullopt;
+// argv as the application reads it: the arguments kept, then the switches
+// the GNU forms stand for.
+void rewrite_arguments(const std::vector<char*>& kept, const gnu_options& options, int& argc,
+                       char** argv) {
+  int at = 0;
+  for (char* argument : kept)
+    argv[at++] = argument;
+  for (char* argument : options.own_switches)
+    argv[at++] = argument;
+  argv[at] = nullptr;
+  argc = at;
 }
 
 } // namespace
 
 std::optional<int> handle_command_line(int& argc, char** argv) {
+  std::vector<char*> gnu, kept;
+  separate(argc, argv, &gnu, &kept);
   gnu_options options;
-  if (std::optional<int> status = take_gnu_options(argc, argv, &options))
+  if (std::optional<int> status = parse(gnu, &options))
     return status;
   if (options.help) {
     print_help();
@@ -177,9 +224,16 @@ std::optional<int> handle_command_line(int& argc, char** argv) {
     std::printf("%s %s\n", program, VOLMOBLD_VERSION);
     return success;
   }
+  if (std::optional<int> status = check_combination(options, static_cast<int>(kept.size())))
+    return status;
+  if (options.build)
+    return build_from_terminal(options.floppies, options.quiet);
+  if (options.check)
+    return check_from_terminal(options.floppies);
+  rewrite_arguments(kept, options, argc, argv);
   if (std::optional<int> status = require_display(argc, argv))
     return status;
-  if (options.floppy != nullptr)
-    return use_floppy(options.floppy);
+  if (!options.floppies.empty())
+    return use_floppy(options.floppies[0]);
   return std::nullopt;
 }

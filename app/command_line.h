@@ -1,15 +1,19 @@
-// The command line as GNU programs read it, before the toolkit starts:
-// --help, --version and --floppy PATH, and a display that cannot be opened
-// said in plain words. The program's own switches ("-uninstall", "-reboot",
-// "under_install") and the toolkit's options are left for the application.
+// The command line as GNU programs read it, parsed with getopt_long before
+// the toolkit starts: --help, --version, --floppy PATH, the GNU forms of the
+// program's own switches, and --build and --check, which run to the end
+// without a window. A display that cannot be opened is said in plain words.
+// The program's own switches ("-uninstall", "-reboot", "under_install") and
+// the toolkit's options are left for the application.
 #ifndef APP_COMMAND_LINE_H
 #define APP_COMMAND_LINE_H
 
 #include <optional>
 
-// Carries out the GNU options and removes them from argv. Answers the exit
-// status when the process is done (help, version, a wrong option, no
-// display, an unusable --floppy), nothing when the program goes on.
+// Carries out the GNU options and removes them from argv; --uninstall,
+// --reboot and --under-install leave the program's own switch in their
+// place. Answers the exit status when the process is done (help, version,
+// a wrong option, a build or check, no display, an unusable --floppy),
+// nothing when the program goes on to its window.
 std::optional<int> handle_command_line(int& argc, char** argv);
 
 #endif

@@ -1,14 +1,15 @@
 #include "app/fx_builder_wizard.h"
 
+#include "app/awake_build.h"
 #include "app/builder_pictures.h"
 #include "builder/build_dialogs.h"
-#include "builder/build_diskette.h"
 #include "payload/catalogue.h"
 #include "platform/machine/floppy_backing.h"
 #include "setup/drive_services.h"
 #include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
+#include "wizard/FXQScale.h"
 #include "wizard/FXQWizardChooseItem.h"
 #include "wizard/FXQWizardDescription.h"
 #include "wizard/FXQWizardRadio.h"
@@ -54,7 +55,8 @@ enum : FXint {
 };
 
 // FXPNGIcon options 24 and 28: opaque with the alpha colour; the welcome
-// picture also scales by nearest pixel.
+// picture also asks for the nearest pixel, which the desktop's scale
+// overrides with a smooth one.
 const FXuint PICTURE_OPTIONS = IMAGE_OPAQUE | IMAGE_ALPHACOLOR;
 const FXuint WELCOME_OPTIONS = PICTURE_OPTIONS | IMAGE_NEAREST;
 const FXuint WINDOW_OPTIONS = DECOR_TITLE | DECOR_MINIMIZE | DECOR_CLOSE | DECOR_BORDER |
@@ -63,8 +65,20 @@ const FXuint RADIO_OPTIONS = ICON_BEFORE_TEXT | JUSTIFY_LEFT;
 const FXuint TEXT_AT_TOP = JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X | LAYOUT_FILL_Y;
 const FXuint TEXT_AT_BOTTOM = JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
+// A picture of the payload at the desktop's scale.
+FXIcon* scaledPicture(FXApp* app, const builder_picture& picture, FXuint opts) {
+  FXIcon* icon = make_picture_icon(app, picture, opts);
+  fxqScalePicture(icon);
+  return icon;
+}
+
+// The letter, then what is behind it.
 FXString driveCaption(char letter) {
-  const FXchar caption[] = {letter, ':', '\0'};
+  const FXchar name[] = {letter, ':', '\0'};
+  FXString caption = name;
+  const std::string label = platform::floppy_drive_label(letter);
+  if (!label.empty())
+    caption += "  " + FXString(label.c_str());
   return caption;
 }
 } // namespace
@@ -73,10 +87,10 @@ FXIMPLEMENT(fx_builder_wizard, FXQWizardDialog, nullptr, 0)
 
 fx_builder_wizard::fx_builder_wizard(fx_builder_app* app)
     : FXQWizardDialog(app, fxqCatalogueText(TEXT_BUILDER_TITLE),
-                      make_picture_icon(app, builder_pictures.banner, PICTURE_OPTIONS),
-                      make_picture_icon(app, builder_pictures.small_icon, PICTURE_OPTIONS),
-                      make_picture_icon(app, builder_pictures.logo, PICTURE_OPTIONS),
-                      WINDOW_OPTIONS, 10, 10, 530, 0, 4, 4) {
+                      scaledPicture(app, builder_pictures.banner, PICTURE_OPTIONS),
+                      scaledPicture(app, builder_pictures.small_icon, PICTURE_OPTIONS),
+                      scaledPicture(app, builder_pictures.logo, PICTURE_OPTIONS), WINDOW_OPTIONS,
+                      10, 10, fxqScaled(app, 530), 0, fxqScaled(app, 4), fxqScaled(app, 4)) {
   builder_application = app;
 }
 
@@ -123,7 +137,7 @@ void fx_builder_wizard::addHeaderPage(FXint id, FXint title, FXint subtitle, FXQ
 }
 
 void fx_builder_wizard::addWelcomePage() {
-  welcome_icon = make_picture_icon(getApp(), builder_pictures.welcome, WELCOME_OPTIONS);
+  welcome_icon = scaledPicture(getApp(), builder_pictures.welcome, WELCOME_OPTIONS);
   FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, FXString::null);
   group->append(new FXQWizardStatic(FXString::null, welcome_icon, LAYOUT_CENTER_X));
   group->append(new FXQWizardStatic(fxqCatalogueText(TEXT_WELCOME), nullptr, TEXT_AT_TOP));
@@ -229,23 +243,32 @@ void fx_builder_wizard::buildDiskette() {
   if (builder_mode)
     hide();
   set_progress_owner(this);
-  const bool built = build_diskette(drive_root_path);
+  fx_build_dialogs dialogs;
+  use_build_face(&dialogs);
+  const bool built = build_keeping_awake(drive_root_path);
+  use_build_face(nullptr);
   set_progress_owner(nullptr);
   if (built && builder_mode)
-    tellBuiltDiskette();
+    tellBuiltDiskette(dialogs.set_images());
 }
 
-// The success text and, for a diskette image, where it lies on the host:
-// below the text and on stdout.
-void fx_builder_wizard::tellBuiltDiskette() {
+// The success text and, for diskette images, where they lie on the host:
+// below the text and on stdout, one line each.
+void fx_builder_wizard::tellBuiltDiskette(std::vector<std::string> images) {
   FXString text = fxqCatalogueText(TEXT_SUCCESS);
-  const std::string image = platform::floppy_image_of_drive(drive_root_path[0]);
-  if (!image.empty()) {
+  if (images.empty()) {
+    const std::string image = platform::floppy_image_of_drive(drive_root_path[0]);
+    if (!image.empty())
+      images.push_back(image);
+  }
+  if (!images.empty())
+    text += "\n";
+  for (const std::string& image : images) {
     std::printf("%s\n", image.c_str());
-    std::fflush(stdout);
-    text += "\n\n";
+    text += "\n";
     text += image.c_str();
   }
+  std::fflush(stdout);
   volmobld::FXMessageBox::information(this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
                                       text.text());
 }

@@ -9,6 +9,9 @@
 
 #include <fx.h>
 
+#include <string>
+#include <vector>
+
 // The chosen drive's root, "?:\" until the build's drive letter is set.
 extern char drive_root_path[4];
 
@@ -38,7 +41,8 @@ private:
   FX::FXint driveDecision();
   void chooseSelectedDrive();
   void buildDiskette();
-  void tellBuiltDiskette();
+  // images: those of the set, or none when the build stayed on one diskette.
+  void tellBuiltDiskette(std::vector<std::string> images);
 
 public:
   // Page ids

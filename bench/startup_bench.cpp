@@ -59,6 +59,7 @@ int viewable_windows(Display* display) {
 }
 
 pid_t start(const std::string& program) {
+  require_recording_machine();
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
@@ -99,7 +100,8 @@ double median(std::vector<double> v) {
 int measure(Display* display) {
   const std::string program = VOLMOBLD_PATH, minimal = MINIMAL_FOX_DIALOG;
   int program_windows = 0, minimal_windows = 0;
-  time_until_up(display, program, 0, &program_windows); // also makes the default machine
+  make_recording_default_machine();
+  time_until_up(display, program, 0, &program_windows);
   time_until_up(display, minimal, 0, &minimal_windows);
   if (program_windows <= 0 || minimal_windows <= 0) {
     printf("startup_bench: a program showed no window\n");
@@ -123,7 +125,7 @@ int measure(Display* display) {
          program_windows, minimal_windows, pairs);
   printf("  volmobld %.1f ms, minimal %.1f ms (medians)\n", median(ours) * 1000,
          median(theirs) * 1000);
-  printf("  ratio median %.3f  (min %.3f, max %.3f); goal at most 1.3\n", median(ratios),
+  printf("  ratio median %.3f  (min %.3f, max %.3f); goal at most 1.1\n", median(ratios),
          *std::min_element(ratios.begin(), ratios.end()),
          *std::max_element(ratios.begin(), ratios.end()));
   return 0;
@@ -131,9 +133,14 @@ int measure(Display* display) {
 
 } // namespace
 
-int main() {
+// With a resolution in dpi as its argument, both programs run on a screen of
+// that resolution whose resources say Xft.dpi, as on a high-DPI desktop.
+int main(int argc, char** argv) {
+  const int dpi = argc > 1 ? std::atoi(argv[1]) : 0;
+  if (dpi > 0)
+    printf("at %d dpi\n", dpi);
   desktop_session session; // ends the X server when the benchmark ends
-  Display* display = session.start_x_server() ? XOpenDisplay(nullptr) : nullptr;
+  Display* display = session.start_x_server(dpi) ? XOpenDisplay(nullptr) : nullptr;
   int status = 1;
   if (display) {
     XSetErrorHandler(ignore_x_error);

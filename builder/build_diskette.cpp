@@ -1,10 +1,9 @@
 #include "builder/build_diskette.h"
 
 #include "builder/boot_sector_image.h"
-#include "builder/build_dialogs.h"
+#include "builder/build_face.h"
 #include "builder/build_texts.h"
 #include "builder/file_lists.h"
-#include "builder/fx_builder_app.h"
 #include "builder/removable_disk.h"
 #include "platform/fat/boot_parameters.h"
 #include "wizard/FXQCatalogue.h"
@@ -29,7 +28,7 @@ void show_build_status(int entry) {
 }
 
 void wait_cursor_on() {
-  builder_application->beginWaitCursor();
+  current_build_face().begin_work();
 }
 
 // Only a FAT file system's boot sector is ours to rewrite; a drive can hold
@@ -141,6 +140,6 @@ bool build_diskette(const char* drive_path) {
     if (kind == file_ok || kind == cancelled || !ask_repeat_build())
       break;
   }
-  builder_application->endAllWaitCursors();
+  current_build_face().end_work();
   return kind == file_ok;
 }

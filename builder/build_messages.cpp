@@ -1,56 +1,17 @@
-// The build's failure messages and retry prompts.
+// The build's failure messages and prompts as message boxes.
 #include "builder/build_dialogs.h"
 
 #include "builder/build_texts.h"
-#include "payload/file_object.h"
+#include "builder/diskette_images.h"
+#include "platform/machine/floppy_backing.h"
+#include "platform/machine/machine.h"
+#include "platform/win32/win32_errors.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
-
-#include <iterator>
 
 using namespace FX;
 
 namespace {
-
-// What a failure kind's message names in place of its "%s".
-enum class names { nothing, source, target, drive };
-
-struct failure_message {
-  int entry; // 0: no message
-  names argument;
-  bool then_build_failed; // a second box with 161 follows
-};
-
-constexpr failure_message generic_failure = {build_text::build_failed, names::nothing, false};
-
-// By failure kind (file_error); kinds past the end get the generic message.
-constexpr failure_message kinds_table[] = {
-    generic_failure,                                       // file_ok
-    {build_text::file_unread, names::source, false},       // read_failed
-    generic_failure,                                       // end_of_data
-    {build_text::file_unwritten, names::target, false},    // write_failed
-    {build_text::not_enough_space, names::nothing, false}, // disk_full
-    generic_failure,                                       // seek_failed
-    generic_failure,                                       // out_of_memory
-    {build_text::file_unread, names::source, false},       // open_failed
-    generic_failure,                                       // delete_failed
-    generic_failure,                                       // move_failed
-    {build_text::create_failed, names::target, false},     // create_failed
-    {build_text::no_diskette, names::drive, false},        // not_ready
-    {build_text::diskette_protected, names::drive, true},  // write_protected
-    {build_text::file_unread, names::source, false},       // bad_format
-    generic_failure,                                       // not_supported
-    {0, names::nothing, false},                            // cancelled
-};
-
-const failure_message& message_for(uint8_t kind) {
-  return kind < std::size(kinds_table) ? kinds_table[kind] : generic_failure;
-}
-
-// Letter and colon of a drive path.
-FXString drive_name(const char* drive_path) {
-  return FXString(drive_path, 2);
-}
 
 bool ask_retry(int entry, const FXString& argument = FXString()) {
   return volmobld::FXMessageBox::error(
@@ -60,53 +21,66 @@ bool ask_retry(int entry, const FXString& argument = FXString()) {
 
 } // namespace
 
-FXString catalogue_message(int entry, const FXString& argument) {
-  FXString text = fxqCatalogueText(entry);
-  for (FXint at = text.find('%'); at >= 0 && at + 1 < text.length(); at = text.find('%', at + 1)) {
-    if (text[at + 1] == 's' || text[at + 1] == 'd')
-      return text.replace(at, 2, argument);
-  }
-  return text;
-}
-
-void show_error(int entry, const FXString& argument) {
+void fx_build_dialogs::show_error(int entry, const FXString& argument) {
   volmobld::FXMessageBox::error(message_owner(), MBOX_OK,
                                 fxqCatalogueText(build_text::error_caption), "%s",
                                 catalogue_message(entry, argument).text());
 }
 
-void show_failure(uint8_t kind, const char* target_path, const char* source_name,
-                  const char* drive_path) {
-  const failure_message& message = message_for(kind);
-  if (message.entry == 0)
-    return;
-  FXString argument;
-  switch (message.argument) {
-  case names::source:
-    argument = source_name;
-    break;
-  case names::target:
-    argument = target_path;
-    break;
-  case names::drive:
-    argument = drive_name(drive_path);
-    break;
-  case names::nothing:
-    break;
-  }
-  show_error(message.entry, argument);
-  if (message.then_build_failed)
-    show_error(build_text::build_failed);
+FXString fx_build_dialogs::drive_name(const char* drive_path) {
+  return FXString(drive_path, 2);
 }
 
-bool ask_insert_diskette(const char* drive_path) {
+bool fx_build_dialogs::ask_insert_diskette(const char* drive_path) {
   return ask_retry(build_text::insert_diskette, drive_name(drive_path));
 }
 
-bool ask_remove_write_protection(const char* drive_path) {
+bool fx_build_dialogs::ask_remove_write_protection(const char* drive_path) {
   return ask_retry(build_text::remove_protection, drive_name(drive_path));
 }
 
-bool ask_repeat_build() {
-  return ask_retry(build_text::repeat_build);
+// A build starts over on the first diskette of its set.
+bool fx_build_dialogs::ask_repeat_build() {
+  if (!ask_retry(build_text::repeat_build))
+    return false;
+  if (!images.empty())
+    platform::machine::current().set_drive(images_drive,
+                                           {platform::drive_kind::floppy, images.front()});
+  return true;
+}
+
+bool fx_build_dialogs::ask_redo_volume() {
+  return ask_retry(build_text::redo_diskette);
+}
+
+// Escape or closing the box is the only way to say no to the next diskette.
+bool fx_build_dialogs::ask_next_diskette(const char* drive_path, uint32_t volume) {
+  FXString text =
+      catalogue_message(build_text::next_diskette, FXStringVal(static_cast<FXuint>(volume)));
+  const std::string image = platform::floppy_image_of_drive(drive_path[0]);
+  std::string next;
+  if (!image.empty()) {
+    // The first prompt of a set comes with its first diskette in the drive.
+    if (volume == 2 || images.empty()) {
+      images = {image};
+      images_drive = drive_path[0];
+    }
+    next = numbered_image_path(images.front(), volume);
+    text += "\n\n";
+    text += next.c_str();
+  }
+  if (volmobld::FXMessageBox::information(message_owner(), MBOX_OK,
+                                          fxqCatalogueText(build_text::builder_title), "%s",
+                                          text.text()) != MBOX_CLICKED_OK)
+    return false;
+  if (!next.empty()) {
+    if (make_blank_diskette_image(next, diskette_kilobytes(images.front())) != ERROR_SUCCESS) {
+      show_error(build_text::create_failed, next.c_str());
+      return false;
+    }
+    platform::machine::current().set_drive(drive_path[0], {platform::drive_kind::floppy, next});
+    images.push_back(next);
+  }
+  focus_status();
+  return true;
 }

@@ -1,6 +1,6 @@
 #include "builder/copy_file.h"
 
-#include "builder/build_dialogs.h"
+#include "builder/build_face.h"
 #include "builder/read_back.h"
 #include "builder/volume_prompter.h"
 #include "builder/volume_set_writer.h"

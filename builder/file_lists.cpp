@@ -1,6 +1,6 @@
 #include "builder/file_lists.h"
 
-#include "builder/build_dialogs.h"
+#include "builder/build_face.h"
 #include "builder/build_texts.h"
 #include "builder/copy_file.h"
 #include "payload/global_file_space.h"

@@ -18,3 +18,7 @@ bool locale_is_english(const char* locale) {
   char next = locale[2];
   return next == '\0' || next == '_' || next == '.' || next == '@';
 }
+
+const char* in_messages_language(const char* english, const char* german) {
+  return locale_is_english(messages_locale()) ? english : german;
+}

@@ -10,4 +10,8 @@ const char* messages_locale();
 // Whether a locale name such as "en_GB.UTF-8" or "en" names English.
 bool locale_is_english(const char* locale);
 
+// A text of the program's own that the catalogue lacks, in the language the
+// catalogue is chosen in.
+const char* in_messages_language(const char* english, const char* german);
+
 #endif

@@ -71,6 +71,9 @@ public:
   // Also forgets the host's cached pages of a block device, so that reading
   // back after a flush reads the medium.
   DWORD sync();
+  // The same for a disk not opened here, before it is read: a check of a
+  // medium written earlier.
+  static void forget_cached_pages(const std::string& path);
 
   // One listener at a time; null ends listening.
   void listen(disk_listener* listener) { listener_ = listener; }
@@ -118,6 +121,10 @@ private:
   bool block_device_;
   uint64_t size_;
   std::string identity_;
+  // The kernel's number of the medium in a block device (its disk sequence
+  // number; 0 where the kernel has none), taken at open: a write finds the
+  // same medium there or none.
+  uint64_t medium_ = 0;
   fingerprint known_;
   mutable bool failed_ = false;
   bool wrote_ = false;

@@ -8,6 +8,7 @@
 
 #include "app/fx_vmo_builder.h"
 #include "app/vmo_app.h"
+#include "builder/build_face.h"
 #include "platform/machine/machine.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
@@ -40,7 +41,7 @@ public:
     fs::create_directories(prefix / "drive_c");
     std::ofstream(prefix / "machine.ini")
         << "[system]\nfamily = nt\nrestart = record\n\n[drives]\n"
-           "A = floppy:a.img\nB = floppy:b.img\nC = fixed:drive_c\nE = floppy:e.img\n"
+           "A = floppy:a.img\nB = floppy:Übung für Anna.img\nC = fixed:drive_c\nE = floppy:e.img\n"
            "Z = cdrom:/\n";
     platform::machine m;
     platform::machine_error error;
@@ -256,12 +257,13 @@ TEST_P(builder_wizard, every_page_shows_its_texts_unclipped) {
   }
 }
 
+// Each letter says which image is behind it.
 TEST_P(builder_wizard, drive_page_offers_the_drives_in_letter_order) {
   ASSERT_TRUE(wizard->showPage(fx_builder_wizard::DRIVE_PAGE));
   settle();
   std::vector<FXWindow*> radios = shown_of_class(wizard, FXMETACLASS(FXRadioButton));
   ASSERT_EQ(radios.size(), 3u);
-  const char* letters[] = {"A:", "B:", "E:"};
+  const char* letters[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img"};
   for (size_t i = 0; i < radios.size(); ++i) {
     FXRadioButton* radio = static_cast<FXRadioButton*>(radios[i]);
     EXPECT_STREQ(radio->getText().text(), letters[i]);
@@ -334,6 +336,8 @@ struct box_case {
   FXint text;
   FXuint (*show)(FXWindow*, FXuint, const FXString&, const FXchar*, ...);
   FXuint buttons;
+  const char* argument = nullptr; // for the text's "%s" or "%d"
+  const char* below = "";         // a paragraph after the text
 };
 
 void PrintTo(const box_case& c, std::ostream* out) {
@@ -346,8 +350,9 @@ TEST_P(builder_boxes, box_keeps_within_its_width_and_clips_nothing) {
   const box_case& c = GetParam();
   box_catcher catcher(std::string("box-") + c.name);
   application->addTimeout(&catcher, 1, 10);
-  c.show(application->getRootWindow(), c.buttons, fxqCatalogueText(c.caption), "%s",
-         fxqCatalogueText(c.text).text());
+  FXString text = c.argument ? catalogue_message(c.text, c.argument) : fxqCatalogueText(c.text);
+  text += c.below;
+  c.show(application->getRootWindow(), c.buttons, fxqCatalogueText(c.caption), "%s", text.text());
   EXPECT_EQ(catcher.title, fxqCatalogueText(c.caption));
   EXPECT_EQ(catcher.clipped, "");
   EXPECT_LE(catcher.width, volmobld::FXMessageBox::MAX_WIDTH);
@@ -355,9 +360,12 @@ TEST_P(builder_boxes, box_keeps_within_its_width_and_clips_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     flows, builder_boxes,
-    ::testing::Values(box_case{"success", 781, 221, &volmobld::FXMessageBox::information, MBOX_OK},
-                      box_case{"restart-question", 785, 711, &volmobld::FXMessageBox::question,
-                               MBOX_YES_NO}),
+    ::testing::Values(
+        box_case{"success", 781, 221, &volmobld::FXMessageBox::information, MBOX_OK},
+        box_case{"restart-question", 785, 711, &volmobld::FXMessageBox::question, MBOX_YES_NO},
+        // The next diskette of a set on an image drive: the image it goes to.
+        box_case{"next-image", 781, 568, &volmobld::FXMessageBox::information, MBOX_OK, "2",
+                 "\n\n/home/anna/.volmobld/Bootdiskette für Anna-2.img"}),
     [](const ::testing::TestParamInfo<box_case>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '-', '_');

@@ -3,6 +3,7 @@
 // missing display, all without a window).
 #include "app/command_line.h"
 #include "platform/machine/machine.h"
+#include "recording_machine.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ protected:
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // The machine of the process and of the programs it starts.
+    make_recording_default_machine();
   }
 
   // Hands the arguments to the hook as main() gets them; keeps what is left.
@@ -55,10 +58,17 @@ protected:
   std::vector<std::string> left() const { return {argv.begin() + 1, argv.begin() + argc}; }
   std::string drive_a() const { return platform::machine::current().drive_at('A').host_path; }
 
-  // Runs the real program; its exit status, stdout and stderr.
-  int program(const std::string& environment, const std::string& arguments) {
+  // Runs the real program; its exit status, stdout and stderr. With a
+  // display, what keeps it from starting shows in a box too, answered here.
+  int program(const std::string& environment, const std::string& arguments,
+              bool answers_a_box = false) {
+    require_recording_machine();
     std::string command = "cd '" + dir.string() + "' && env " + environment + " '" + VOLMOBLD_PATH +
                           "' " + arguments + " >out.txt 2>err.txt";
+    if (answers_a_box)
+      command = "(" + command +
+                ") & timeout 15 xdotool search --sync --onlyvisible --name "
+                "'^Fehler$' windowfocus --sync key Return >/dev/null; wait $!";
     int status = std::system(command.c_str());
     out = file_bytes(dir / "out.txt");
     err = file_bytes(dir / "err.txt");
@@ -135,11 +145,40 @@ TEST_F(command_line, leaves_the_program_switches_and_toolkit_options_alone) {
   EXPECT_EQ(left(), (std::vector<std::string>{"-UNINSTALL", "-tracelevel", "0", "x", "-Reboot"}));
 }
 
+// getopt_long reads the GNU options wherever they stand; their GNU forms
+// leave the program's own switches behind them; the toolkit's options and
+// what follows "--" stay as they are.
+TEST_F(command_line, gnu_forms_stand_for_the_program_switches) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{"--uninstall"}, {"-uninstall"}},
+      {{"--reboot", "-maxcolors", "8"}, {"-maxcolors", "8", "-reboot"}},
+      {{"--under-install", "-tracelevel", "2"}, {"-tracelevel", "2", "under_install"}},
+      {{"-sync", "--under-install", "--reboot"}, {"-sync", "under_install", "-reboot"}},
+      {{"--reb"}, {"-reboot"}},
+      {{"under_install", "--", "--reboot"}, {"under_install", "--reboot"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    ASSERT_FALSE(handle(c.arguments).has_value());
+    EXPECT_EQ(left(), c.left);
+  }
+}
+
 // Help and version need no display and open no window.
 TEST_F(command_line, help_and_version_print_and_exit_without_a_display) {
+  // In the catalogue's language: German unless the locale is English.
   EXPECT_EQ(program("-u DISPLAY", "--help"), 0);
-  EXPECT_EQ(out.rfind("Usage: volmobld [--floppy PATH]", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Aufruf: volmobld [--floppy PFAD]", 0), 0u) << out;
   EXPECT_NE(out.find("--version"), std::string::npos);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(program("-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "--help"), 0);
+  EXPECT_EQ(out.rfind("Usage: volmobld [--floppy PATH]", 0), 0u) << out;
+  for (const char* option :
+       {"--build", "--check", "--quiet", "--uninstall", "--reboot", "--under-install", "--version"})
+    EXPECT_NE(out.find(option), std::string::npos) << option;
   EXPECT_EQ(err, "");
   EXPECT_EQ(program("-u DISPLAY", "-reboot --version"), 0);
   EXPECT_EQ(out.rfind("volmobld ", 0), 0u) << out;
@@ -165,7 +204,7 @@ TEST_F(command_line, a_missing_display_is_named_with_what_to_do) {
   }
 }
 
-// As a user sees it: the message names the file and why; no window opens.
+// As a user sees it: the message names the file and why.
 TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
   std::ofstream(dir / "notes.txt") << "Notes, not a diskette.\n";
   fs::create_directories(dir / "folder");
@@ -181,7 +220,7 @@ TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    EXPECT_EQ(program("", c.arguments), 1);
+    EXPECT_EQ(program("", c.arguments, true), 1);
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
     EXPECT_EQ(out, "");
   }

@@ -53,14 +53,18 @@ desktop_session::~desktop_session() {
 }
 
 // Xvfb reports its display number once it accepts clients.
-bool desktop_session::start_x_server() {
+bool desktop_session::start_x_server(int dpi) {
   int report[2];
   if (pipe(report) != 0)
     return false;
   std::string report_fd = std::to_string(report[1]);
-  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
-                                   "-screen",   "0",          "1280x1024x24",
-                                   "-nolisten", "tcp",        nullptr};
+  const std::string resolution = std::to_string(dpi);
+  std::vector<const char*> argv = {"Xvfb", "-displayfd",   report_fd.c_str(), "-screen",
+                                   "0",    "1280x1024x24", "-nolisten",       "tcp"};
+  // The resources must outlive xrdb, the server's only client for a moment.
+  if (dpi > 0)
+    argv.insert(argv.end(), {"-dpi", resolution.c_str(), "-noreset"});
+  argv.push_back(nullptr);
   int spawned =
       posix_spawnp(&x_server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ);
   close(report[1]);
@@ -73,16 +77,45 @@ bool desktop_session::start_x_server() {
   if (number.empty())
     return false;
   setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
+  return dpi <= 0 ||
+         run_command("echo 'Xft.dpi: " + resolution + "' | xrdb -nocpp -merge").status == 0;
 }
 
 pid_t desktop_session::start(const std::string& program, std::vector<std::string> arguments) {
+  require_recording_machine();
+  return spawn(program, std::move(arguments), {});
+}
+
+pid_t desktop_session::start_making_default_machine(const std::string& program,
+                                                    std::vector<std::string> arguments) {
+  const std::string prefix = prefix_of_started_programs();
+  if (access((prefix + "/machine.ini").c_str(), F_OK) == 0)
+    throw machine_would_restart_the_host(prefix + " has a machine already");
+  return spawn(program, std::move(arguments),
+               {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + prefix + ".no-system-bus"});
+}
+
+// The test's environment with the given variables put over it.
+pid_t desktop_session::spawn(const std::string& program, std::vector<std::string> arguments,
+                             std::vector<std::string> environment) {
+  for (char** at = environ; *at != nullptr; ++at) {
+    std::string variable = *at;
+    bool replaced = false;
+    for (const std::string& own : environment)
+      replaced |= variable.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;
+    if (!replaced)
+      environment.push_back(variable);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : environment)
+    envp.push_back(variable.data());
+  envp.push_back(nullptr);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
     return 0;
   started.insert(pid);
   return pid;
@@ -107,7 +140,7 @@ std::set<unsigned long> desktop_session::visible_windows_named(const std::string
 }
 
 std::set<unsigned long> desktop_session::visible_program_windows() {
-  return window_ids(xdotool("search --onlyvisible --classname '^builder$'"));
+  return window_ids(xdotool("search --onlyvisible --classname '^volmobld$'"));
 }
 
 unsigned long desktop_session::wait_for_new_window(const std::string& title,

@@ -236,7 +236,9 @@ TEST_F(build_test, declining_the_next_diskette_ends_without_more_boxes) {
   format("mformat", 160);
   boxes.escape();
   EXPECT_FALSE(build());
-  EXPECT_EQ(boxes.seen, strings{expected_text(build_text::next_diskette, "2")});
+  // The prompt names the image the next diskette would be.
+  EXPECT_EQ(boxes.seen, strings{expected_text(build_text::next_diskette, "2") + "\n\n" +
+                                prefix.host("a-2.img")});
   expect_sound_diskette(image());
 }
 

@@ -1,5 +1,6 @@
 // copy_file writing a source as a volume set: headers, checksums and set
-// identifiers read back with mtools, diskettes changed at the prompt.
+// identifiers read back with mtools; on an image drive each further
+// diskette is the next image beside the first, made at the prompt's OK.
 #include "build_test_support.h"
 
 #include "builder/build_texts.h"
@@ -7,13 +8,16 @@
 #include "payload/global_file_space.h"
 #include "payload/zip_file.h"
 #include "platform/host/disk_test_hook.h"
+#include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
 
 #include <zlib.h>
 
+#include <filesystem>
 #include <memory>
 
 using namespace floppy_tools;
+namespace fs = std::filesystem;
 using strings = std::vector<std::string>;
 
 namespace {
@@ -52,21 +56,22 @@ protected:
     return kind;
   }
 
-  // At the prompt for the next diskette: the full one is kept aside and a
-  // blank one goes in.
-  void swap_diskette_at_prompt() {
-    boxes.ok([this] {
-      std::string kept = prefix.host("volume" + std::to_string(full.size() + 1) + ".img");
-      rename(image().c_str(), kept.c_str());
-      full.push_back(kept);
-      format("mformat", 160);
-    });
+  // Diskette number of the set: "a.img", "a-2.img", ...
+  std::string set_image(uint32_t number) const {
+    return number == 1 ? image() : prefix.host("a-" + std::to_string(number) + ".img");
   }
 
-  // The volumes over all diskettes, the one in the drive last.
+  // The prompt for diskette number, which names its image.
+  std::string next_prompt(uint32_t number) const {
+    return expected_text(build_text::next_diskette, std::to_string(number)) + "\n\n" +
+           set_image(number);
+  }
+
+  // The volumes over all images of the set.
   std::vector<volume_info> volumes() {
-    std::vector<std::string> disks = full;
-    disks.push_back(image());
+    std::vector<std::string> disks;
+    for (uint32_t number = 1; fs::exists(set_image(number)); ++number)
+      disks.push_back(set_image(number));
     std::vector<volume_info> found;
     for (size_t i = 0; i < disks.size(); ++i) {
       expect_sound_diskette(disks[i]);
@@ -79,7 +84,6 @@ protected:
   }
 
   box_answers boxes;
-  std::vector<std::string> full;
 };
 
 TEST_F(volume_set_test, small_source_makes_one_volume) {
@@ -111,14 +115,15 @@ TEST_F(volume_set_test, empty_source_makes_a_header_only) {
   EXPECT_EQ(v.total, 0u);
 }
 
-TEST_F(volume_set_test, large_source_spans_diskettes_of_one_set) {
-  format("mformat", 160);
-  std::string source = pattern(400000, 12);
-  swap_diskette_at_prompt();
-  swap_diskette_at_prompt();
+TEST_F(volume_set_test, large_source_spans_images_of_one_set) {
+  format("mformat", 720);
+  std::string source = pattern(1600000, 12);
+  boxes.ok();
+  boxes.ok();
   EXPECT_EQ(write_set(source), file_ok);
-  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::next_diskette, "2"),
-                                 expected_text(build_text::next_diskette, "3")}));
+  EXPECT_EQ(boxes.seen, (strings{next_prompt(2), next_prompt(3)}));
+  for (uint32_t number : {2, 3})
+    EXPECT_EQ(fs::file_size(set_image(number)), 720u * 1024);
   std::vector<volume_info> set = volumes();
   ASSERT_EQ(set.size(), 3u);
   std::string joined;
@@ -135,8 +140,9 @@ TEST_F(volume_set_test, large_source_spans_diskettes_of_one_set) {
   EXPECT_TRUE(same_bytes(joined, source));
 
   // A second set of the same source: the same data, another identifier.
-  full.clear();
-  format("mformat", 1440);
+  // The drive holds the set's last image now, as a drive its last diskette.
+  platform::machine::current().set_drive('A', {platform::drive_kind::floppy, image()});
+  format("mformat", 2880);
   EXPECT_EQ(write_set(source), file_ok);
   volume_info again = parse_volume(read_with_mtools(image(), "volmo1.bin"));
   EXPECT_NE(again.set_id, set[0].set_id);
@@ -144,22 +150,47 @@ TEST_F(volume_set_test, large_source_spans_diskettes_of_one_set) {
 }
 
 TEST_F(volume_set_test, declining_the_next_diskette_cancels_without_more_boxes) {
-  format("mformat", 160);
+  format("mformat", 720);
   boxes.escape();
-  EXPECT_EQ(write_set(pattern(400000, 13)), cancelled);
-  EXPECT_EQ(boxes.seen, strings{expected_text(build_text::next_diskette, "2")});
+  EXPECT_EQ(write_set(pattern(800000, 13)), cancelled);
+  EXPECT_EQ(boxes.seen, strings{next_prompt(2)});
   expect_sound_diskette(image());
+  EXPECT_FALSE(fs::exists(set_image(2)));
+}
+
+// What lies where the next image goes is taken only when it is a blank
+// diskette image; anything else stays as it is and the set ends.
+TEST_F(volume_set_test, the_next_image_never_overwrites_a_file) {
+  format("mformat", 720);
+  std::string source = pattern(800000, 17);
+  write_host_file(set_image(2), "Notizen, keine Diskette.\n");
+  boxes.ok(); // the prompt
+  boxes.ok(); // the failure to make the image
+  EXPECT_EQ(write_set(source), cancelled);
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::create_failed, set_image(2))}));
+  EXPECT_EQ(read_host_file(set_image(2)), "Notizen, keine Diskette.\n");
+  expect_sound_diskette(image());
+
+  // A blank diskette image there is used.
+  make_image("mkfs.fat", set_image(2), 720);
+  format("mformat", 720);
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
 }
 
 TEST_F(volume_set_test, cancel_at_the_redo_question_cancels) {
-  format("mformat", 160);
-  swap_diskette_at_prompt();
+  format("mformat", 720);
+  boxes.ok(); // the next image
   bool armed = false;
   boxes.ok();     // the failure
   boxes.cancel(); // the redo question
-  std::string source = pattern(400000, 14);
-  on_write = [&](const std::string&, uint64_t, const void* data, size_t length) -> DWORD {
-    if (full.empty() || armed || length < 512 ||
+  std::string source = pattern(800000, 14);
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    if (disk == image() || armed || length < 512 ||
         source.find(std::string(static_cast<const char*>(data), 16)) == std::string::npos)
       return 0;
     armed = true;
@@ -167,19 +198,19 @@ TEST_F(volume_set_test, cancel_at_the_redo_question_cancels) {
   };
   EXPECT_EQ(write_set(source), cancelled);
   EXPECT_EQ(boxes.seen.size(), 3u);
-  EXPECT_TRUE(list_with_mtools(image()).empty());
-  expect_sound_diskette(image());
+  EXPECT_TRUE(list_with_mtools(set_image(2)).empty());
+  expect_sound_diskette(set_image(2));
 }
 
 // A write that fails on the second diskette loses that volume only: it is
 // deleted, the failure shown, and the same volume written again.
 TEST_F(volume_set_test, lost_later_volume_is_redone) {
-  format("mformat", 160);
-  swap_diskette_at_prompt();
-  std::string source = pattern(250000, 15);
+  format("mformat", 720);
+  boxes.ok(); // the next image
+  std::string source = pattern(800000, 15);
   bool failed = false;
-  on_write = [&](const std::string&, uint64_t, const void* data, size_t length) -> DWORD {
-    if (full.empty() || failed || length < 512 ||
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    if (disk == image() || failed || length < 512 ||
         source.find(std::string(static_cast<const char*>(data), 16)) == std::string::npos)
       return 0;
     failed = true;
@@ -188,9 +219,9 @@ TEST_F(volume_set_test, lost_later_volume_is_redone) {
   boxes.ok();
   boxes.ok();
   EXPECT_EQ(write_set(source), file_ok);
-  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::next_diskette, "2"),
-                                 expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
-                                 expected_text(build_text::redo_diskette)}));
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                     expected_text(build_text::redo_diskette)}));
   std::vector<volume_info> set = volumes();
   ASSERT_EQ(set.size(), 2u);
   EXPECT_EQ(set[1].set_id, set[0].set_id);

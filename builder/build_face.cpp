@@ -1,0 +1,134 @@
+#include "builder/build_face.h"
+
+#include "builder/build_dialogs.h"
+#include "builder/build_texts.h"
+#include "payload/file_object.h"
+#include "wizard/FXQCatalogue.h"
+
+#include <iterator>
+
+using namespace FX;
+
+namespace {
+
+fx_build_dialogs dialogs;
+build_face* chosen_face = nullptr;
+
+// What a failure kind's message names in place of its "%s".
+enum class names { nothing, source, target, drive };
+
+struct failure_message {
+  int entry; // 0: no message
+  names argument;
+  bool then_build_failed; // a second message with 161 follows
+};
+
+constexpr failure_message generic_failure = {build_text::build_failed, names::nothing, false};
+
+// By failure kind (file_error); kinds past the end get the generic message.
+constexpr failure_message kinds_table[] = {
+    generic_failure,                                       // file_ok
+    {build_text::file_unread, names::source, false},       // read_failed
+    generic_failure,                                       // end_of_data
+    {build_text::file_unwritten, names::target, false},    // write_failed
+    {build_text::not_enough_space, names::nothing, false}, // disk_full
+    generic_failure,                                       // seek_failed
+    generic_failure,                                       // out_of_memory
+    {build_text::file_unread, names::source, false},       // open_failed
+    generic_failure,                                       // delete_failed
+    generic_failure,                                       // move_failed
+    {build_text::create_failed, names::target, false},     // create_failed
+    {build_text::no_diskette, names::drive, false},        // not_ready
+    {build_text::diskette_protected, names::drive, true},  // write_protected
+    {build_text::file_unread, names::source, false},       // bad_format
+    generic_failure,                                       // not_supported
+    {0, names::nothing, false},                            // cancelled
+};
+
+const failure_message& message_for(uint8_t kind) {
+  return kind < std::size(kinds_table) ? kinds_table[kind] : generic_failure;
+}
+
+} // namespace
+
+build_face& current_build_face() {
+  return chosen_face ? *chosen_face : dialogs;
+}
+
+void use_build_face(build_face* face) {
+  chosen_face = face;
+}
+
+FXString catalogue_message(int entry, const FXString& argument) {
+  FXString text = fxqCatalogueText(entry);
+  for (FXint at = text.find('%'); at >= 0 && at + 1 < text.length(); at = text.find('%', at + 1)) {
+    if (text[at + 1] == 's' || text[at + 1] == 'd')
+      return text.replace(at, 2, argument);
+  }
+  return text;
+}
+
+void show_failure(uint8_t kind, const char* target_path, const char* source_name,
+                  const char* drive_path) {
+  const failure_message& message = message_for(kind);
+  if (message.entry == 0)
+    return;
+  build_face& face = current_build_face();
+  FXString argument;
+  switch (message.argument) {
+  case names::source:
+    argument = source_name;
+    break;
+  case names::target:
+    argument = target_path;
+    break;
+  case names::drive:
+    argument = face.drive_name(drive_path);
+    break;
+  case names::nothing:
+    break;
+  }
+  face.show_error(message.entry, argument);
+  if (message.then_build_failed)
+    face.show_error(build_text::build_failed, FXString());
+}
+
+void show_status(const FXString& title, const FXString& text) {
+  current_build_face().show_status(title, text);
+}
+
+void show_progress(const FXString& title, uint32_t total) {
+  current_build_face().show_progress(title, total);
+}
+
+void advance_progress(uint32_t bytes) {
+  current_build_face().advance_progress(bytes);
+}
+
+void show_copying(const char* source_name) {
+  current_build_face().show_copying(source_name);
+}
+
+void focus_status() {
+  current_build_face().focus_status();
+}
+
+void close_status() {
+  current_build_face().close_status();
+}
+
+void show_error(int entry, const FXString& argument) {
+  current_build_face().show_error(entry, argument);
+}
+
+bool ask_insert_diskette(const char* drive_path) {
+  return current_build_face().ask_insert_diskette(drive_path);
+}
+
+bool ask_remove_write_protection(const char* drive_path) {
+  return current_build_face().ask_remove_write_protection(drive_path);
+}
+
+bool ask_repeat_build() {
+  return current_build_face().ask_repeat_build();
+}

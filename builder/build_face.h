@@ -1,0 +1,70 @@
+// What a build shows and asks while it runs, behind one interface: the
+// wizard's dialogs (fx_build_dialogs) or lines on a terminal
+// (terminal_build_face). The build itself is the same for both.
+#ifndef BUILDER_BUILD_FACE_H
+#define BUILDER_BUILD_FACE_H
+
+#include <fx.h>
+
+#include <cstdint>
+
+class build_face {
+public:
+  virtual ~build_face() = default;
+
+  // One status at a time, titled title: a text, or a progress over total
+  // bytes that advances by the bytes copied and names the file copied.
+  virtual void show_status(const FX::FXString& title, const FX::FXString& text) = 0;
+  virtual void show_progress(const FX::FXString& title, uint32_t total) = 0;
+  virtual void advance_progress(uint32_t bytes) = 0;
+  virtual void show_copying(const char* source_name) = 0;
+  virtual void focus_status() = 0;
+  virtual void close_status() = 0;
+
+  // The build is at work until it is done; a wait cursor in the dialogs.
+  virtual void begin_work() = 0;
+  virtual void end_work() = 0;
+
+  // A failure: catalogue entry with its first "%s" replaced by argument.
+  virtual void show_error(int entry, const FX::FXString& argument) = 0;
+  // How messages name the drive of drive_path ("A:", or the host's image).
+  virtual FX::FXString drive_name(const char* drive_path) = 0;
+
+  // The prompts; true to go on. No diskette or a write-protected one in the
+  // drive (the diskette may be another one afterwards), the build failed
+  // (start over), a volume failed (write it again), and the next diskette of
+  // a volume set, number volume, to go into the drive of drive_path.
+  virtual bool ask_insert_diskette(const char* drive_path) = 0;
+  virtual bool ask_remove_write_protection(const char* drive_path) = 0;
+  virtual bool ask_repeat_build() = 0;
+  virtual bool ask_redo_volume() = 0;
+  virtual bool ask_next_diskette(const char* drive_path, uint32_t volume) = 0;
+};
+
+// The face the build uses: the dialogs unless another one was chosen; null
+// chooses the dialogs again.
+build_face& current_build_face();
+void use_build_face(build_face* face);
+
+// The messages of a failure kind (file_error) on the current face; kind 15
+// (cancelled) shows nothing.
+void show_failure(uint8_t kind, const char* target_path, const char* source_name,
+                  const char* drive_path);
+
+// Entry of the catalogue with its first "%s" or "%d" replaced by argument;
+// the text is never used as a format, so a translation cannot inject one.
+FX::FXString catalogue_message(int entry, const FX::FXString& argument);
+
+// The current face's operations, as the build calls them.
+void show_status(const FX::FXString& title, const FX::FXString& text);
+void show_progress(const FX::FXString& title, uint32_t total);
+void advance_progress(uint32_t bytes);
+void show_copying(const char* source_name);
+void focus_status();
+void close_status();
+void show_error(int entry, const FX::FXString& argument = FX::FXString());
+bool ask_insert_diskette(const char* drive_path);
+bool ask_remove_write_protection(const char* drive_path);
+bool ask_repeat_build();
+
+#endif

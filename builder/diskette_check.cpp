@@ -1,0 +1,512 @@
+#include "builder/diskette_check.h"
+
+#include "builder/boot_sector_image.h"
+#include "builder/file_lists.h"
+#include "builder/sector_device.h"
+#include "builder/volume_set_writer.h"
+#include "payload/catalogue_language.h"
+#include "payload/payload_files.h"
+#include "platform/fat/boot_parameters.h"
+#include "platform/fat/disk_call.h"
+#include "platform/win32/win32_errors.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+using platform::fat::named_entry;
+
+constexpr uint32_t chunk_size = 32768;
+constexpr uint32_t boot_code_start = 62;
+constexpr uint32_t signature_offset = 510;
+
+// Offsets of a volume header's fields.
+constexpr uint32_t identifier_offset = 4;
+constexpr uint32_t number_offset = 8;
+constexpr uint32_t length_offset = 12;
+constexpr uint32_t checksum_offset = 16;
+constexpr uint32_t total_offset = 20;
+
+const char* tr(const char* english, const char* german) {
+  return in_messages_language(english, german);
+}
+
+std::string format(const char* pattern, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, pattern);
+  vsnprintf(text, sizeof text, pattern, arguments);
+  va_end(arguments);
+  return text;
+}
+
+uint32_t get32(const uint8_t* at) {
+  return at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t(at[3]) << 24);
+}
+
+// Reads up to length bytes, fewer only at the end of the file.
+uint32_t read_fully(input_file* file, uint8_t* buffer, uint32_t length) {
+  uint32_t total = 0;
+  while (total < length && file->error == file_ok) {
+    uint32_t got = 0;
+    file->read(buffer + total, length - total, &got);
+    if (got == 0)
+      break;
+    total += got;
+  }
+  return total;
+}
+
+// One diskette open for reading while a check looks at it.
+class diskette_reader {
+public:
+  DWORD open(const std::string& path) { return call.begin(path, false); }
+
+  bool find(const std::string& name, named_entry* out) {
+    platform::fat::directory* root = nullptr;
+    return call.fs().open_directory("", &root) == ERROR_SUCCESS && root->find(name, out);
+  }
+
+  std::vector<named_entry> root_entries() {
+    platform::fat::directory* root = nullptr;
+    if (call.fs().open_directory("", &root) != ERROR_SUCCESS)
+      return {};
+    return root->entries();
+  }
+
+  uint32_t read(const named_entry& file, uint64_t offset, uint8_t* buffer, uint32_t length) {
+    uint32_t done = 0;
+    if (call.fs().read(file.entry, offset, buffer, length, &done) != ERROR_SUCCESS)
+      return 0;
+    return done;
+  }
+
+  // The disk sector that holds byte offset of the file.
+  uint64_t sector_of(const named_entry& file, uint64_t offset) {
+    std::vector<uint32_t> clusters;
+    const platform::fat::boot_parameters& p = call.fs().parameters();
+    if (call.fs().clusters_of(file.entry, &clusters) != ERROR_SUCCESS ||
+        offset / p.cluster_bytes >= clusters.size())
+      return 0;
+    return (p.cluster_offset(clusters[offset / p.cluster_bytes]) + offset % p.cluster_bytes) /
+           sector_size;
+  }
+
+  bool read_sector_0(uint8_t* sector) { return call.disk().read(0, sector, sector_size) == 0; }
+
+private:
+  platform::fat::disk_call call;
+};
+
+struct volume_found {
+  size_t diskette = 0; // position on the command line
+  std::string file;
+  uint32_t file_number = 0; // from the name "volmoN.bin"
+  uint32_t identifier = 0;
+  uint32_t number = 0;
+  uint32_t data_bytes = 0;
+  uint64_t total = 0;
+  bool of_set = false;
+  // Said only when the data equal the payload's: else the data are at fault.
+  std::string checksum_fault;
+};
+
+class checker {
+public:
+  checker(const std::vector<std::string>& diskettes,
+          const std::function<void(const std::string&)>& line)
+      : diskettes(diskettes), line(line) {}
+
+  bool run();
+
+private:
+  void report(const std::string& where, const std::string& item, const std::string& verdict,
+              bool fault) {
+    line(where + ": " + item + ": " + verdict);
+    if (fault)
+      sound = false;
+  }
+  bool open_diskette(size_t index, diskette_reader* reader);
+  void check_boot_sector(diskette_reader& reader, const std::string& where);
+  void check_boot_file(diskette_reader& reader, const std::string& where, const char* name);
+  void find_volumes(diskette_reader& reader, size_t index);
+  void read_volume(diskette_reader& reader, size_t index, const named_entry& file,
+                   uint32_t file_number);
+  void check_set_order();
+  void check_volume_data(diskette_reader& reader, const volume_found& volume, uint64_t at);
+  uint64_t payload_offset(const volume_found& volume) const;
+
+  const std::vector<std::string>& diskettes;
+  const std::function<void(const std::string&)>& line;
+  std::vector<volume_found> volumes;
+  uint32_t set_identifier = 0;
+  bool sound = true;
+};
+
+bool checker::open_diskette(size_t index, diskette_reader* reader) {
+  DWORD error = reader->open(diskettes[index]);
+  if (error == ERROR_SUCCESS)
+    return true;
+  report(diskettes[index], tr("diskette", "Diskette"),
+         error == ERROR_UNRECOGNIZED_VOLUME ? tr("no FAT file system", "kein FAT-Dateisystem")
+                                            : tr("cannot be read", "kann nicht gelesen werden"),
+         true);
+  return false;
+}
+
+void checker::check_boot_sector(diskette_reader& reader, const std::string& where) {
+  const char* item = tr("boot sector", "Bootsektor");
+  uint8_t sector[sector_size];
+  if (!reader.read_sector_0(sector)) {
+    report(where, item, tr("cannot be read (sector 0)", "kann nicht gelesen werden (Sektor 0)"),
+           true);
+    return;
+  }
+  platform::fat::boot_parameters parameters;
+  for (uint32_t at = 0; at < signature_offset; ++at) {
+    bool ours = at < 3 || at >= boot_code_start;
+    if (ours && sector[at] != boot_sector_image[at]) {
+      report(where, item,
+             format(tr("not the program's boot code at offset %u (sector 0)",
+                       "nicht der Startcode des Programms ab Offset %u (Sektor 0)"),
+                    at),
+             true);
+      return;
+    }
+  }
+  if (!platform::fat::parse_boot_parameters(sector, &parameters) ||
+      parameters.bytes_per_sector != sector_size)
+    report(where, item,
+           tr("boot parameter block not accepted at offset 11 (sector 0)",
+              "Parameterblock ab Offset 11 (Sektor 0) wird nicht angenommen"),
+           true);
+  else if (sector[signature_offset] != 0x55 || sector[signature_offset + 1] != 0xAA)
+    report(where, item,
+           tr("no 55 AA at offset 510 (sector 0)", "kein 55 AA an Offset 510 (Sektor 0)"), true);
+  else
+    report(where, item, tr("sound", "in Ordnung"), false);
+}
+
+void checker::check_boot_file(diskette_reader& reader, const std::string& where, const char* name) {
+  named_entry file;
+  if (!reader.find(name, &file)) {
+    report(where, name, tr("missing", "fehlt"), true);
+    return;
+  }
+  std::unique_ptr<input_file> member(open_archived(name));
+  if (!member) {
+    report(where, name, tr("not in the payload", "nicht in den Nutzdaten"), true);
+    return;
+  }
+  std::unique_ptr<uint8_t[]> expected(new uint8_t[chunk_size]);
+  std::unique_ptr<uint8_t[]> found(new uint8_t[chunk_size]);
+  for (uint64_t offset = 0;; offset += chunk_size) {
+    uint32_t want = read_fully(member.get(), expected.get(), chunk_size);
+    uint32_t got = reader.read(file, offset, found.get(), chunk_size);
+    uint32_t same = 0;
+    while (same < std::min(want, got) && expected[same] == found[same])
+      ++same;
+    if (same < want || same < got) {
+      uint64_t at = offset + same;
+      report(where, name,
+             format(tr("differs from the payload at offset %llu (sector %llu)",
+                       "weicht ab Offset %llu (Sektor %llu) von den Nutzdaten ab"),
+                    static_cast<unsigned long long>(at),
+                    static_cast<unsigned long long>(reader.sector_of(file, at))),
+             true);
+      return;
+    }
+    if (want < chunk_size)
+      break;
+  }
+  report(where, name, tr("sound", "in Ordnung"), false);
+}
+
+// Volume files are "volmo" with a number and ".bin"; anything else on the
+// diskette is no concern of the check.
+bool volume_file_number(const std::string& name, uint32_t* number) {
+  std::string lower = name;
+  for (char& c : lower)
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  unsigned value = 0;
+  int used = 0;
+  if (std::sscanf(lower.c_str(), "volmo%u.bin%n", &value, &used) != 1 ||
+      used != static_cast<int>(lower.size()) || value == 0)
+    return false;
+  *number = value;
+  return true;
+}
+
+void checker::find_volumes(diskette_reader& reader, size_t index) {
+  std::map<uint32_t, named_entry> files;
+  for (const named_entry& file : reader.root_entries()) {
+    uint32_t number = 0;
+    if (!file.entry.is_directory() && volume_file_number(file.display_name(), &number))
+      files.emplace(number, file);
+  }
+  if (files.empty())
+    report(diskettes[index], "volmo*.bin", tr("no volume of the set", "kein Band des Satzes"),
+           true);
+  for (const auto& [number, file] : files)
+    read_volume(reader, index, file, number);
+}
+
+void checker::read_volume(diskette_reader& reader, size_t index, const named_entry& file,
+                          uint32_t file_number) {
+  uint8_t header[first_volume_header_size] = {};
+  uint32_t got = reader.read(file, 0, header, first_volume_header_size);
+  const std::string name = file.display_name();
+  if (got < volume_header_size || get32(header) != volume_magic) {
+    report(diskettes[index], name,
+           format(tr("no volume header at offset 0 (sector %llu)",
+                     "kein Bandkopf an Offset 0 (Sektor %llu)"),
+                  static_cast<unsigned long long>(reader.sector_of(file, 0))),
+           true);
+    return;
+  }
+  volume_found volume;
+  volume.diskette = index;
+  volume.file = name;
+  volume.file_number = file_number;
+  volume.identifier = get32(header + identifier_offset);
+  volume.number = get32(header + number_offset);
+  volume.data_bytes = get32(header + length_offset);
+  uint32_t header_size = volume.number == 1 ? first_volume_header_size : volume_header_size;
+  if (volume.number == 1)
+    volume.total = get32(header + total_offset) | uint64_t(get32(header + total_offset + 4)) << 32;
+  auto field_fault = [&](uint32_t offset, const std::string& what) {
+    report(diskettes[index], name,
+           what + format(tr(" at offset %u (sector %llu)", " an Offset %u (Sektor %llu)"), offset,
+                         static_cast<unsigned long long>(reader.sector_of(file, offset))),
+           true);
+  };
+  if (volume.number != file_number) {
+    field_fault(number_offset, format(tr("volume number %u in a file of volume %u",
+                                         "Bandnummer %u in der Datei von Band %u"),
+                                      volume.number, file_number));
+    return;
+  }
+  if (file.entry.size() < header_size || file.entry.size() - header_size != volume.data_bytes) {
+    field_fault(length_offset,
+                format(tr("length %u in the header, %u bytes of data in the file",
+                          "Länge %u im Kopf, %u Bytes Daten in der Datei"),
+                       volume.data_bytes,
+                       file.entry.size() < header_size ? 0u : file.entry.size() - header_size));
+    return;
+  }
+  uint32_t checksum = get32(header + checksum_offset);
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[chunk_size]);
+  uLong sum = adler32(0, nullptr, 0);
+  for (uint64_t at = header_size; at < file.entry.size();) {
+    uint32_t n = reader.read(file, at, buffer.get(), chunk_size);
+    if (n == 0)
+      break;
+    sum = adler32(sum, buffer.get(), n);
+    at += n;
+  }
+  if (sum != checksum)
+    volume.checksum_fault =
+        format(tr("Adler-32 %08x in the header, the data read give %08x at offset %u (sector %llu)",
+                  "Adler-32 %08x im Kopf, die gelesenen Daten ergeben %08x an Offset %u (Sektor "
+                  "%llu)"),
+               checksum, static_cast<uint32_t>(sum), checksum_offset,
+               static_cast<unsigned long long>(reader.sector_of(file, checksum_offset)));
+  volumes.push_back(volume);
+}
+
+void checker::check_set_order() {
+  // The set is the one of volume 1; without it, the one most volumes carry.
+  std::map<uint32_t, int> votes;
+  for (const volume_found& v : volumes)
+    votes[v.identifier] += v.number == 1 ? 1000 : 1;
+  int best = -1;
+  for (const auto& [identifier, count] : votes)
+    if (count > best) {
+      best = count;
+      set_identifier = identifier;
+    }
+  std::vector<const volume_found*> of_set;
+  for (volume_found& v : volumes) {
+    v.of_set = v.identifier == set_identifier;
+    if (v.of_set)
+      of_set.push_back(&v);
+    else
+      report(diskettes[v.diskette], v.file,
+             format(tr("a volume of another set (identifier %08x, the set's is %08x)",
+                       "ein Band eines anderen Satzes (Kennung %08x, die des Satzes ist %08x)"),
+                    v.identifier, set_identifier),
+             true);
+  }
+  std::string set = tr("volume set", "Bandsatz");
+  const volume_found* first = nullptr;
+  uint64_t held = 0;
+  uint32_t highest = 0;
+  for (const volume_found* v : of_set) {
+    held += v->data_bytes;
+    highest = std::max(highest, v->number);
+    if (v->number == 1)
+      first = v;
+  }
+  bool in_order = true;
+  for (size_t i = 1; i < of_set.size(); ++i)
+    if (of_set[i]->number <= of_set[i - 1]->number)
+      in_order = false;
+  if (!in_order) {
+    std::string order;
+    for (const volume_found* v : of_set)
+      order += std::string(order.empty() ? " " : ", ") +
+               format(tr("volume %u on diskette %zu", "Band %u auf Diskette %zu"), v->number,
+                      v->diskette + 1);
+    report(set, format("%08x", set_identifier),
+           tr("volumes in the wrong order:", "Bände in falscher Reihenfolge:") + order, true);
+  }
+  bool gap = false;
+  for (uint32_t number = 1; number <= highest; ++number)
+    if (std::none_of(of_set.begin(), of_set.end(),
+                     [&](const volume_found* v) { return v->number == number; })) {
+      report(set, format("%08x", set_identifier),
+             format(tr("volume %u missing", "Band %u fehlt"), number), true);
+      gap = true;
+    }
+  if (gap)
+    return;
+  std::unique_ptr<input_file> program(open_archived("volmo.exe"));
+  int64_t program_size = program ? program->size() : -1;
+  if (first != nullptr && program_size >= 0 && first->total != uint64_t(program_size))
+    report(diskettes[first->diskette], first->file,
+           format(tr("total %llu at offset 20, volmo.exe has %lld bytes",
+                     "Summe %llu an Offset 20, volmo.exe hat %lld Bytes"),
+                  static_cast<unsigned long long>(first->total),
+                  static_cast<long long>(program_size)),
+           true);
+  else if (first != nullptr && held < first->total)
+    report(set, format("%08x", set_identifier),
+           format(tr("volume %u missing: the volumes hold %llu of %llu bytes",
+                     "Band %u fehlt: die Bände halten %llu von %llu Bytes"),
+                  highest + 1, static_cast<unsigned long long>(held),
+                  static_cast<unsigned long long>(first->total)),
+           true);
+  else if (first != nullptr && held > first->total)
+    report(diskettes[first->diskette], first->file,
+           format(tr("total %llu at offset 20, the volumes hold %llu bytes",
+                     "Summe %llu an Offset 20, die Bände halten %llu Bytes"),
+                  static_cast<unsigned long long>(first->total),
+                  static_cast<unsigned long long>(held)),
+           true);
+}
+
+// Where a volume's data start in the whole file; ~0 when a volume before
+// it is missing.
+uint64_t checker::payload_offset(const volume_found& volume) const {
+  uint64_t at = 0;
+  for (uint32_t number = 1; number < volume.number; ++number) {
+    auto v = std::find_if(volumes.begin(), volumes.end(), [&](const volume_found& found) {
+      return found.of_set && found.number == number;
+    });
+    if (v == volumes.end())
+      return ~uint64_t(0);
+    at += v->data_bytes;
+  }
+  return at;
+}
+
+void checker::check_volume_data(diskette_reader& reader, const volume_found& volume, uint64_t at) {
+  named_entry file;
+  std::unique_ptr<input_file> member(open_archived("volmo.exe"));
+  if (!reader.find(volume.file, &file) || !member) {
+    report(diskettes[volume.diskette], volume.file,
+           tr("cannot be compared with volmo.exe", "kann nicht mit volmo.exe verglichen werden"),
+           true);
+    return;
+  }
+  std::unique_ptr<uint8_t[]> expected(new uint8_t[chunk_size]);
+  std::unique_ptr<uint8_t[]> found(new uint8_t[chunk_size]);
+  for (uint64_t skipped = 0; skipped < at;) {
+    uint32_t n = read_fully(member.get(), expected.get(),
+                            static_cast<uint32_t>(std::min<uint64_t>(chunk_size, at - skipped)));
+    if (n == 0)
+      break;
+    skipped += n;
+  }
+  uint32_t header_size = volume.number == 1 ? first_volume_header_size : volume_header_size;
+  for (uint64_t done = 0; done < volume.data_bytes;) {
+    uint32_t length =
+        static_cast<uint32_t>(std::min<uint64_t>(chunk_size, volume.data_bytes - done));
+    uint32_t want = read_fully(member.get(), expected.get(), length);
+    uint32_t got = reader.read(file, header_size + done, found.get(), length);
+    uint32_t same = 0;
+    while (same < std::min(want, got) && expected[same] == found[same])
+      ++same;
+    if (same < length) {
+      uint64_t offset = header_size + done + same;
+      report(diskettes[volume.diskette], volume.file,
+             format(tr("differs from volmo.exe at offset %llu (sector %llu)",
+                       "weicht ab Offset %llu (Sektor %llu) von volmo.exe ab"),
+                    static_cast<unsigned long long>(offset),
+                    static_cast<unsigned long long>(reader.sector_of(file, offset))),
+             true);
+      return;
+    }
+    done += length;
+  }
+  if (!volume.checksum_fault.empty())
+    report(diskettes[volume.diskette], volume.file, volume.checksum_fault, true);
+  else
+    report(diskettes[volume.diskette], volume.file,
+           format(tr("volume %u of set %08x: sound", "Band %u des Satzes %08x: in Ordnung"),
+                  volume.number, volume.identifier),
+           false);
+}
+
+bool checker::run() {
+  for (const std::string& path : diskettes)
+    platform::fat::floppy_disk::forget_cached_pages(path);
+  for (size_t index = 0; index < diskettes.size(); ++index) {
+    diskette_reader reader;
+    if (!open_diskette(index, &reader))
+      continue;
+    if (index == 0) {
+      check_boot_sector(reader, diskettes[index]);
+      for (const file_list_entry* entry = boot_files; entry->source_name; ++entry)
+        check_boot_file(reader, diskettes[index], entry->source_name);
+    }
+    find_volumes(reader, index);
+  }
+  check_set_order();
+  for (size_t index = 0; index < diskettes.size(); ++index) {
+    diskette_reader reader;
+    bool opened = false;
+    for (const volume_found& volume : volumes) {
+      uint64_t at = payload_offset(volume);
+      if (volume.diskette != index || !volume.of_set)
+        continue;
+      if (at == ~uint64_t(0)) {
+        if (!volume.checksum_fault.empty())
+          report(diskettes[index], volume.file, volume.checksum_fault, true);
+        continue;
+      }
+      if (!opened && reader.open(diskettes[index]) != ERROR_SUCCESS)
+        break;
+      opened = true;
+      check_volume_data(reader, volume, at);
+    }
+  }
+  if (sound)
+    line(format(tr("%s: sound boot diskette", "%s: Bootdiskette in Ordnung"),
+                diskettes.size() == 1 ? diskettes[0].c_str() : tr("set", "Satz")));
+  return sound;
+}
+
+} // namespace
+
+bool check_diskettes(const std::vector<std::string>& diskettes,
+                     const std::function<void(const std::string&)>& line) {
+  return checker(diskettes, line).run();
+}

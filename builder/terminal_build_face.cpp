@@ -1,0 +1,144 @@
+#include "builder/terminal_build_face.h"
+
+#include "builder/build_texts.h"
+#include "builder/diskette_images.h"
+#include "payload/catalogue_language.h"
+#include "payload/file_object.h"
+#include "platform/machine/floppy_backing.h"
+#include "platform/machine/machine.h"
+#include "platform/win32/win32_errors.h"
+
+#include <unistd.h>
+
+using namespace FX;
+
+namespace {
+
+const char program[] = "volmobld";
+
+FXString folded(const FXString& text) {
+  FXString line;
+  bool blank = false;
+  for (FXint i = 0; i < text.length(); ++i) {
+    char c = text[i];
+    if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+      blank = !line.empty();
+      continue;
+    }
+    if (blank)
+      line.append(' ');
+    blank = false;
+    line.append(c);
+  }
+  return line;
+}
+
+} // namespace
+
+terminal_build_face::terminal_build_face(std::vector<std::string> diskettes, bool quiet,
+                                         std::FILE* err)
+    : diskettes(std::move(diskettes)), quiet(quiet), progress_line(!quiet && isatty(fileno(err))),
+      err(err) {}
+
+void terminal_build_face::say(const FXString& text) {
+  close_status();
+  std::fprintf(err, "%s: %s\n", program, folded(text).text());
+  std::fflush(err);
+}
+
+void terminal_build_face::draw_line(const FXString& text) {
+  if (!progress_line)
+    return;
+  // Back to the line's start and everything behind the text cleared.
+  std::fprintf(err, "\r%s: %s\033[K", program, text.text());
+  std::fflush(err);
+  line_drawn = true;
+}
+
+void terminal_build_face::draw_progress() {
+  unsigned percent = total == 0 ? 100u : static_cast<unsigned>(done * 100 / total);
+  // A terminal redrawn for every chunk would slow the build down.
+  if (line_drawn && percent == drawn_percent && copying == drawn_file)
+    return;
+  drawn_percent = percent;
+  drawn_file = copying;
+  draw_line(FXString().format(
+      "%s %llu/%llu %s %u%%", copying.text(), static_cast<unsigned long long>(done),
+      static_cast<unsigned long long>(total), in_messages_language("bytes", "Bytes"), percent));
+}
+
+void terminal_build_face::show_status(const FXString&, const FXString& text) {
+  draw_line(folded(text));
+}
+
+void terminal_build_face::show_progress(const FXString&, uint32_t bytes) {
+  total = bytes;
+  done = 0;
+  draw_progress();
+}
+
+void terminal_build_face::advance_progress(uint32_t bytes) {
+  done += bytes;
+  draw_progress();
+}
+
+void terminal_build_face::show_copying(const char* source_name) {
+  copying = source_name;
+  draw_progress();
+}
+
+void terminal_build_face::close_status() {
+  if (!line_drawn)
+    return;
+  std::fputs("\r\033[K", err);
+  std::fflush(err);
+  line_drawn = false;
+}
+
+void terminal_build_face::show_error(int entry, const FXString& argument) {
+  say(catalogue_message(entry, argument));
+}
+
+FXString terminal_build_face::drive_name(const char*) {
+  return diskettes[current].c_str();
+}
+
+bool terminal_build_face::ask_insert_diskette(const char* drive_path) {
+  show_error(build_text::no_diskette, drive_name(drive_path));
+  return false;
+}
+
+bool terminal_build_face::ask_remove_write_protection(const char* drive_path) {
+  show_failure(write_protected, nullptr, nullptr, drive_path);
+  return false;
+}
+
+bool terminal_build_face::ask_next_diskette(const char* drive_path, uint32_t volume) {
+  size_t next = volume - 1;
+  if (next >= diskettes.size()) {
+    say(FXString().format(
+        in_messages_language("the set needs diskette #%u: give it with one more "
+                             "--floppy PATH",
+                             "der Satz braucht Diskette #%u: geben Sie sie mit einem "
+                             "weiteren --floppy PFAD an"),
+        volume));
+    return false;
+  }
+  const std::string& path = diskettes[next];
+  std::string why;
+  if (platform::examine_floppy_backing(path, &why) == platform::floppy_backing::missing &&
+      make_blank_diskette_image(path, diskette_kilobytes(diskettes[0])) != ERROR_SUCCESS) {
+    say(FXString().format(
+        in_messages_language("%s: cannot create a blank diskette image",
+                             "%s: leeres Diskettenabbild kann nicht angelegt werden"),
+        path.c_str()));
+    return false;
+  }
+  platform::machine::current().set_drive(drive_path[0], {platform::drive_kind::floppy, path});
+  current = next;
+  return true;
+}
+
+std::vector<std::string> terminal_build_face::used_diskettes() const {
+  return std::vector<std::string>(diskettes.begin(), diskettes.begin() + current + 1);
+}
