@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,28 @@ std::string fsck_findings(const std::string& image) {
     if (line.rfind("fsck.fat ", 0) != 0 && line.rfind(image + ":", 0) != 0)
       findings += line + "\n";
   return findings;
+}
+
+bool benign_after_a_stop(const std::string& line, const std::vector<std::string>& files_in_flight) {
+  static const char* const benign[] = {
+      "FATs differ",        "Using first FAT", "File size is",   "cluster chain length",
+      "Truncating file",    "Reclaimed",       "unused cluster", "lost cluster",
+      "Leaving filesystem", "Perform changes", "Free cluster",   "Fix?",
+      "Auto-correcting",
+  };
+  for (const char* phrase : benign)
+    if (line.find(phrase) != std::string::npos)
+      return true;
+  std::string upper = line;
+  for (char& c : upper)
+    c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  for (std::string path : files_in_flight) {
+    for (char& c : path)
+      c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    if (upper.find(path) != std::string::npos)
+      return true;
+  }
+  return line.empty();
 }
 
 ::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected) {

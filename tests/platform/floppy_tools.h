@@ -38,6 +38,12 @@ std::string fsck_problems(const std::string& image);
 // finds fault with before anything was written.
 std::string fsck_findings(const std::string& image);
 
+// A line of fsck_findings that a process stopped in flight may leave: a
+// chain longer than its file's size, clusters no file owns, FAT copies that
+// differ, and fsck.fat's words around them; files_in_flight are the paths
+// ("/DIR/NAME.EXT", any letter case) whose findings those may be.
+bool benign_after_a_stop(const std::string& line, const std::vector<std::string>& files_in_flight);
+
 // Equal byte strings; on a difference tells where, not the whole content.
 ::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected);
 

@@ -188,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "[boot]\r\nshell=x\r\n[rename]\r\n" OURS
                      "NUL=C:\\OLD1.TXT\r\nNUL=C:\\OLD2.TXT\r\n"},
         wininit_case{"without_the_section", "[boot]\r\nshell=x\r\n",
-                     "[boot]\r\nshell=x\r\n\r\n[Rename]\r\n" OURS}),
+                     "[boot]\r\nshell=x\r\n\r\n[Rename]\r\n" OURS},
+        wininit_case{"header_ending_the_file_without_a_line_break", "[boot]\r\n[rename]",
+                     "[boot]\r\n[rename]\r\n" OURS}),
     [](const ::testing::TestParamInfo<wininit_case>& info) { return info.param.name; });
 
 // The new WININIT.INI cannot be made (a directory holds its temporary

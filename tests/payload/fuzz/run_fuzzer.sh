@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for the given number of seconds on the corpus kept in
 # WORK_DIR (made from the seed files on first use). Crashes are written to
-# WORK_DIR and end the run with a non-zero status.
+# WORK_DIR and end the run with a non-zero status. Files a target makes for
+# itself go to WORK_DIR/tmp (as TMPDIR), or to FUZZ_TMPDIR when that is set.
 #
 #   run_fuzzer.sh FUZZER SECONDS WORK_DIR SEED...
 # With FUZZ_FRESH=1 the corpus starts from the seeds again.
@@ -13,7 +14,8 @@ shift 3
 if [ "${FUZZ_FRESH:-0}" = 1 ]; then
   rm -rf "$work"
 fi
-mkdir -p "$work/corpus"
+mkdir -p "$work/corpus" "$work/tmp"
+export TMPDIR="${FUZZ_TMPDIR:-$work/tmp}"
 for seed in "$@"; do
   cp -n "$seed" "$work/corpus/" 2>/dev/null || true
 done

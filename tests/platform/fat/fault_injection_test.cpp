@@ -74,21 +74,6 @@ run_result write_the_set() {
   return result;
 }
 
-// fsck.fat's findings that a stop in flight may leave: a chain longer than
-// its file's size, clusters no file owns, FAT copies that differ.
-bool allowed_after_a_stop(const std::string& line) {
-  static const char* const allowed[] = {
-      "FATs differ",        "Using first FAT", "File size is",   "cluster chain length",
-      "Truncating file",    "Reclaimed",       "unused cluster", "lost cluster",
-      "Leaving filesystem", "Perform changes", "Free cluster",   "Fix?",
-      "/NEWDIR/FIRST.BIN",  "/SECOND.TXT",     "/SUB/THIRD.BIN", "Auto-correcting",
-  };
-  for (const char* phrase : allowed)
-    if (line.find(phrase) != std::string::npos)
-      return true;
-  return line.empty();
-}
-
 class fault_injection_test : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -196,7 +181,8 @@ TEST_F(fault_injection_test, a_stop_at_any_write_leaves_no_damage) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     std::istringstream findings(fsck_findings(image()));
     for (std::string line; std::getline(findings, line);)
-      EXPECT_TRUE(allowed_after_a_stop(line)) << line;
+      EXPECT_TRUE(benign_after_a_stop(line, {"/NEWDIR/FIRST.BIN", "/SECOND.TXT", "/SUB/THIRD.BIN"}))
+          << line;
     expect_kept_files_intact();
     if (HasFailure())
       return;
