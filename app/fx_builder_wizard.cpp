@@ -9,6 +9,7 @@
 #include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
+#include "wizard/FXQScale.h"
 #include "wizard/FXQWizardChooseItem.h"
 #include "wizard/FXQWizardDescription.h"
 #include "wizard/FXQWizardRadio.h"
@@ -54,7 +55,8 @@ enum : FXint {
 };
 
 // FXPNGIcon options 24 and 28: opaque with the alpha colour; the welcome
-// picture also scales by nearest pixel.
+// picture also asks for the nearest pixel, which the desktop's scale
+// overrides with a smooth one.
 const FXuint PICTURE_OPTIONS = IMAGE_OPAQUE | IMAGE_ALPHACOLOR;
 const FXuint WELCOME_OPTIONS = PICTURE_OPTIONS | IMAGE_NEAREST;
 const FXuint WINDOW_OPTIONS = DECOR_TITLE | DECOR_MINIMIZE | DECOR_CLOSE | DECOR_BORDER |
@@ -62,6 +64,13 @@ const FXuint WINDOW_OPTIONS = DECOR_TITLE | DECOR_MINIMIZE | DECOR_CLOSE | DECOR
 const FXuint RADIO_OPTIONS = ICON_BEFORE_TEXT | JUSTIFY_LEFT;
 const FXuint TEXT_AT_TOP = JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X | LAYOUT_FILL_Y;
 const FXuint TEXT_AT_BOTTOM = JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y;
+
+// A picture of the payload at the desktop's scale.
+FXIcon* scaledPicture(FXApp* app, const builder_picture& picture, FXuint opts) {
+  FXIcon* icon = make_picture_icon(app, picture, opts);
+  fxqScalePicture(icon);
+  return icon;
+}
 
 FXString driveCaption(char letter) {
   const FXchar caption[] = {letter, ':', '\0'};
@@ -73,10 +82,10 @@ FXIMPLEMENT(fx_builder_wizard, FXQWizardDialog, nullptr, 0)
 
 fx_builder_wizard::fx_builder_wizard(fx_builder_app* app)
     : FXQWizardDialog(app, fxqCatalogueText(TEXT_BUILDER_TITLE),
-                      make_picture_icon(app, builder_pictures.banner, PICTURE_OPTIONS),
-                      make_picture_icon(app, builder_pictures.small_icon, PICTURE_OPTIONS),
-                      make_picture_icon(app, builder_pictures.logo, PICTURE_OPTIONS),
-                      WINDOW_OPTIONS, 10, 10, 530, 0, 4, 4) {
+                      scaledPicture(app, builder_pictures.banner, PICTURE_OPTIONS),
+                      scaledPicture(app, builder_pictures.small_icon, PICTURE_OPTIONS),
+                      scaledPicture(app, builder_pictures.logo, PICTURE_OPTIONS), WINDOW_OPTIONS,
+                      10, 10, fxqScaled(app, 530), 0, fxqScaled(app, 4), fxqScaled(app, 4)) {
   builder_application = app;
 }
 
@@ -123,7 +132,7 @@ void fx_builder_wizard::addHeaderPage(FXint id, FXint title, FXint subtitle, FXQ
 }
 
 void fx_builder_wizard::addWelcomePage() {
-  welcome_icon = make_picture_icon(getApp(), builder_pictures.welcome, WELCOME_OPTIONS);
+  welcome_icon = scaledPicture(getApp(), builder_pictures.welcome, WELCOME_OPTIONS);
   FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, FXString::null);
   group->append(new FXQWizardStatic(FXString::null, welcome_icon, LAYOUT_CENTER_X));
   group->append(new FXQWizardStatic(fxqCatalogueText(TEXT_WELCOME), nullptr, TEXT_AT_TOP));

@@ -1,5 +1,7 @@
 #include "app/vmo_app.h"
 
+#include "app/builder_pictures.h"
+
 #include "builder/command_switches.h"
 #include "setup/system_restart.h"
 #include "setup/uninstall_flow.h"
@@ -7,6 +9,7 @@
 #include "wizard/FXQCatalogue.h"
 
 #include <cstdint>
+#include <memory>
 
 using namespace FX;
 
@@ -20,10 +23,15 @@ constexpr FXint product_caption = 785;  // "Volumora"
 
 } // namespace
 
-vmo_app::vmo_app() : fx_builder_app("builder", "", "BUILDER") {}
+vmo_app::vmo_app() : fx_builder_app("builder", "", "BUILDER") {
+  setWindowClass("volmobld");
+}
 
+// The icon takes the desktop's scale, known once the display is open.
 void vmo_app::init(int& argc, char** argv, bool connect) {
   fx_builder_app::init(argc, argv, connect);
+  std::unique_ptr<FXIcon> icon(make_picture_icon(this, builder_pictures.small_icon, 0));
+  setWindowIcon(icon.get());
   int requested = first_switch(argc, argv, {"-uninstall", "-reboot"});
   uninstall_requested = requested == uninstall_switch;
   reboot_requested = requested == reboot_switch;

@@ -8,7 +8,9 @@
 class vmo_app : public fx_builder_app {
 public:
   // Settings under the application name "builder" with no vendor; the hidden
-  // window class is "BUILDERFX_DUMMY_APPLICATION_WINDOW".
+  // window class is "BUILDERFX_DUMMY_APPLICATION_WINDOW". Every window
+  // carries the class "volmobld", which the menu entries name, and the
+  // program's icon.
   vmo_app();
 
   // After the switches of fx_builder_app: the first of "-uninstall" and

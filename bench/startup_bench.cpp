@@ -123,7 +123,7 @@ int measure(Display* display) {
          program_windows, minimal_windows, pairs);
   printf("  volmobld %.1f ms, minimal %.1f ms (medians)\n", median(ours) * 1000,
          median(theirs) * 1000);
-  printf("  ratio median %.3f  (min %.3f, max %.3f); goal at most 1.3\n", median(ratios),
+  printf("  ratio median %.3f  (min %.3f, max %.3f); goal at most 1.1\n", median(ratios),
          *std::min_element(ratios.begin(), ratios.end()),
          *std::max_element(ratios.begin(), ratios.end()));
   return 0;
@@ -131,9 +131,14 @@ int measure(Display* display) {
 
 } // namespace
 
-int main() {
+// With a resolution in dpi as its argument, both programs run on a screen of
+// that resolution whose resources say Xft.dpi, as on a high-DPI desktop.
+int main(int argc, char** argv) {
+  const int dpi = argc > 1 ? std::atoi(argv[1]) : 0;
+  if (dpi > 0)
+    printf("at %d dpi\n", dpi);
   desktop_session session; // ends the X server when the benchmark ends
-  Display* display = session.start_x_server() ? XOpenDisplay(nullptr) : nullptr;
+  Display* display = session.start_x_server(dpi) ? XOpenDisplay(nullptr) : nullptr;
   int status = 1;
   if (display) {
     XSetErrorHandler(ignore_x_error);

@@ -3,26 +3,77 @@
 
 #include "builder/build_texts.h"
 #include "builder/fx_builder_app.h"
+#include "wizard/FXQScale.h"
 #include "wizard/fx_dialog.h"
+
+#include <chrono>
+
+#include <X11/Xlib.h>
+#include <poll.h>
 
 using namespace FX;
 
 namespace {
+
+// A window manager frames and maps a new window in a few milliseconds; a
+// display that takes longer than this leaves the window to be painted later.
+constexpr std::chrono::milliseconds map_patience{2000};
+constexpr int server_wait_ms = 10;
+// Rounds of event handling and repainting until nothing is left; a bound,
+// not a wait.
+constexpr int paint_rounds = 8;
 
 FXWindow* progress_owner = nullptr;
 fx_dialog* dialog = nullptr;
 FXLabel* label = nullptr;
 FXProgressBar* bar = nullptr;
 
-// In setup mode the progress dialog is the modal window while events run.
+// The application's own loop stops at the first exposure it saves for
+// later, so events run round after round while any are pending. In setup
+// mode the progress dialog is the modal window while they run.
 void run_pending_events() {
   FXApp* app = builder_application;
-  if (bar && builder_application->under_install_flag)
-    app->runModalWhileEvents(dialog);
-  else
-    app->runWhileEvents();
+  for (int round = 0; round < paint_rounds * 64 && app->peekEvent(); ++round) {
+    if (bar && builder_application->under_install_flag)
+      app->runModalWhileEvents(dialog);
+    else
+      app->runWhileEvents();
+  }
 }
 
+// The build holds the thread until its next dialog call, so layout and
+// every exposure the server has sent are dealt with now and the drawing
+// reaches the server before the build goes on.
+void paint_now() {
+  FXApp* app = builder_application;
+  for (int round = 0; round < paint_rounds; ++round) {
+    run_pending_events();
+    app->repaint(); // waits for the server and paints the exposures it sent
+    if (!app->peekEvent())
+      break;
+  }
+  app->flush(true);
+}
+
+bool is_viewable(Display* display, FXWindow* window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window->id(), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+// Shown but not yet on screen until the window manager, if any, has mapped
+// it; its exposures follow the mapping.
+void wait_until_viewable(FXWindow* window) {
+  Display* display = static_cast<Display*>(builder_application->getDisplay());
+  const auto end = std::chrono::steady_clock::now() + map_patience;
+  while (!is_viewable(display, window) && std::chrono::steady_clock::now() < end) {
+    run_pending_events();
+    pollfd server{ConnectionNumber(display), POLLIN, 0};
+    poll(&server, 1, server_wait_ms);
+  }
+}
+
+// What the dialog covered, the wizard in setup mode, is painted again.
 void close_dialog() {
   if (!dialog)
     return;
@@ -31,7 +82,7 @@ void close_dialog() {
   dialog = nullptr;
   label = nullptr;
   bar = nullptr;
-  builder_application->runWhileEvents();
+  paint_now();
 }
 
 void open_dialog(const FXString& title, const FXString& text) {
@@ -44,7 +95,9 @@ void open_dialog(const FXString& title, const FXString& text) {
 void show_dialog() {
   dialog->create();
   dialog->show(PLACEMENT_SCREEN);
-  run_pending_events();
+  builder_application->flush(true);
+  wait_until_viewable(dialog);
+  paint_now();
 }
 
 } // namespace
@@ -64,9 +117,11 @@ void fx_build_dialogs::show_status(const FXString& title, const FXString& text) 
 
 void fx_build_dialogs::show_progress(const FXString& title, uint32_t total) {
   open_dialog(title, " ");
+  FXApp* app = builder_application;
+  const FXint pad = fxqScaled(app, 2);
   bar = new FXProgressBar(dialog, nullptr, 0,
                           PROGRESSBAR_HORIZONTAL | FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT,
-                          0, 0, 0, 20, 2, 2, 2, 2);
+                          0, 0, 0, fxqScaled(app, 20), pad, pad, pad, pad);
   bar->setTotal(total);
   show_dialog();
 }
@@ -74,19 +129,19 @@ void fx_build_dialogs::show_progress(const FXString& title, uint32_t total) {
 void fx_build_dialogs::advance_progress(uint32_t bytes) {
   if (bar)
     bar->increment(bytes);
-  run_pending_events();
+  paint_now();
 }
 
 void fx_build_dialogs::show_copying(const char* source_name) {
   if (label)
     label->setText(catalogue_message(build_text::copying_file, source_name));
-  run_pending_events();
+  paint_now();
 }
 
 void fx_build_dialogs::focus_status() {
   if (dialog)
     dialog->setFocus();
-  run_pending_events();
+  paint_now();
 }
 
 void fx_build_dialogs::close_status() {

@@ -1,7 +1,11 @@
 #include "wizard/FXKorvaneApp.h"
 
 #include "platform/windows/host_events.h"
+#include "wizard/FXQScale.h"
 
+#include <X11/Xlib.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +57,7 @@ FXKorvaneApp::~FXKorvaneApp() {
 void FXKorvaneApp::create() {
   if (window_class_name)
     giveWayToRunningCopy();
+  getScale();
   FXApp::create();
   onCreated();
   if (window_class_name)
@@ -73,7 +78,22 @@ HWND FXKorvaneApp::activeModalWindow(WPARAM) {
   return nullptr;
 }
 
+double FXKorvaneApp::getScale() {
+  if (scale == 0 && getDisplay()) {
+    scale = fxqScaleFrom(XResourceManagerString(static_cast<Display*>(getDisplay())),
+                         std::getenv("GDK_SCALE"));
+    if (scale != 1.0) {
+      FXFontDesc description;
+      getNormalFont()->getFontDesc(description);
+      description.size = static_cast<FXushort>(std::lround(description.size * scale));
+      getNormalFont()->setFontDesc(description);
+    }
+  }
+  return scale == 0 ? 1.0 : scale;
+}
+
 FXFont* FXKorvaneApp::getBoldFont() {
+  getScale();
   if (!boldFont) {
     FXFontDesc description;
     getNormalFont()->getFontDesc(description);
@@ -87,6 +107,25 @@ FXFont* FXKorvaneApp::getBoldFont() {
 
 FXWindow* FXKorvaneApp::getMainWindow() const {
   return mainWindow ? mainWindow : getRootWindow();
+}
+
+void FXKorvaneApp::setWindowIcon(FXImage* picture) {
+  windowIcon.clear();
+  if (picture)
+    fxqScalePicture(picture);
+  const FXColor* pixels = picture ? picture->getData() : nullptr;
+  if (!pixels || picture->getWidth() < 1 || picture->getHeight() < 1)
+    return;
+  const FXint count = picture->getWidth() * picture->getHeight();
+  windowIcon.reserve(2 + count);
+  windowIcon.push_back(static_cast<unsigned long>(picture->getWidth()));
+  windowIcon.push_back(static_cast<unsigned long>(picture->getHeight()));
+  for (FXint i = 0; i < count; ++i) {
+    const FXColor c = pixels[i];
+    windowIcon.push_back((static_cast<unsigned long>(FXALPHAVAL(c)) << 24) |
+                         (static_cast<unsigned long>(FXREDVAL(c)) << 16) |
+                         (static_cast<unsigned long>(FXGREENVAL(c)) << 8) | FXBLUEVAL(c));
+  }
 }
 
 void FXKorvaneApp::endAllWaitCursors() {

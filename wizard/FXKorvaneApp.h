@@ -8,6 +8,7 @@
 #include <fx.h>
 
 #include <memory>
+#include <vector>
 
 class FXKorvaneApp : public FX::FXApp {
   FXDECLARE_ABSTRACT(FXKorvaneApp)
@@ -34,6 +35,10 @@ public:
   // FOX 1.6's tens); made on first use.
   FX::FXFont* getBoldFont();
 
+  // The desktop's scale (see FXQScale.h), read once the display is open;
+  // the normal font grows by it then. 1 before.
+  double getScale();
+
   // The window that owns the program's message boxes: the registered one,
   // else the root window.
   FX::FXWindow* getMainWindow() const;
@@ -41,6 +46,18 @@ public:
 
   // Ends the wait cursor at every nesting level at once.
   void endAllWaitCursors();
+
+  // The class every top-level window of the program gives the window
+  // manager (WM_CLASS name and class); the toolkit's settings keep the
+  // application name. Empty: the toolkit's own class.
+  const FX::FXString& getWindowClass() const { return windowClass; }
+  void setWindowClass(const FX::FXString& name) { windowClass = name; }
+
+  // The program's icon for the window manager: the picture's pixels, scaled
+  // to the desktop, as _NET_WM_ICON wants them (width, height, then ARGB
+  // rows); empty: none.
+  const std::vector<unsigned long>& getWindowIcon() const { return windowIcon; }
+  void setWindowIcon(FX::FXImage* picture);
 
   long onPendingMessages(FX::FXObject*, FX::FXSelector, void*);
 
@@ -55,6 +72,9 @@ private:
   std::unique_ptr<char[]> window_class_name;
   FX::FXFont* boldFont = nullptr;
   FX::FXWindow* mainWindow = nullptr;
+  double scale = 0; // 0: not read yet
+  FX::FXString windowClass;
+  std::vector<unsigned long> windowIcon;
 };
 
 #endif

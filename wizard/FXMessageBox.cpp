@@ -4,6 +4,8 @@
 #include "wizard/FXQApplication.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQMessagePictures.h"
+#include "wizard/FXQScale.h"
+#include "wizard/FXQWindowIdentity.h"
 
 #include <cstdarg>
 
@@ -77,6 +79,10 @@ FXuint showMessage(FXWindow* owner, FXuint opts, const FXString& caption,
   const FXuint answer = box->execute(PLACEMENT_SCREEN);
   delete box;
   delete icon;
+  // A box answered in the middle of a long operation, such as a build, must
+  // not leave a hole in the windows it covered until the operation ends.
+  owner->getApp()->repaint();
+  owner->getApp()->flush();
   return answer;
 }
 } // namespace
@@ -94,23 +100,25 @@ FXIMPLEMENT(FXMessageBox, FXDialogBox, FXMessageBoxMap, ARRAYNUMBER(FXMessageBox
 
 FXMessageBox::FXMessageBox(FXWindow* owner, const FXString& caption, const FXString& text,
                            FXIcon* icon, FXuint opts, FXint x, FXint y)
-    : FXDialogBox(owner, caption, opts | DECOR_TITLE | DECOR_BORDER, x, y, 0, 0, 0, 0, 0, 0, 4, 4) {
+    : FXDialogBox(owner, caption, opts | DECOR_TITLE | DECOR_BORDER, x, y, 0, 0, 0, 0, 0, 0,
+                  fxqScaled(owner->getApp(), 4), fxqScaled(owner->getApp(), 4)) {
   buildContent(text, icon, opts & BUTTON_SET_MASK);
 }
 
 void FXMessageBox::buildContent(const FXString& text, FXIcon* icon, FXuint buttons) {
-  FXVerticalFrame* content =
-      new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-  FXHorizontalFrame* info =
-      new FXHorizontalFrame(content, LAYOUT_FILL_X, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4);
+  const auto px = [this](FXint pixels) { return fxqScaled(getApp(), pixels); };
+  FXVerticalFrame* content = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
+                                                 px(4), px(4), px(4), px(4), px(4), px(4));
+  FXHorizontalFrame* info = new FXHorizontalFrame(content, LAYOUT_FILL_X, 0, 0, 0, 0, px(10),
+                                                  px(10), px(10), px(10), px(4), px(4));
   new FXLabel(info, FXString::null, icon, ICON_BEFORE_TEXT | LAYOUT_FILL_X | LAYOUT_CENTER_Y, 0, 0,
-              0, 0, 2, 2, 2, 2);
+              0, 0, px(2), px(2), px(2), px(2));
   textLabel = new FXQWrapLabel(info, text, nullptr,
                                ICON_BEFORE_TEXT | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_CENTER_Y, 0,
-                               2, 2, 2, 2);
+                               px(2), px(2), px(2), px(2));
   FXHorizontalFrame* row = new FXHorizontalFrame(
       content, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
-      20, 20, 10, 10, 4, 4);
+      px(20), px(20), px(10), px(10), px(4), px(4));
   const ButtonSet* set = findButtonSet(buttons);
   if (!set)
     return;
@@ -119,7 +127,7 @@ void FXMessageBox::buildContent(const FXString& text, FXIcon* icon, FXuint butto
       break;
     FXButton* button = new FXButton(row, fxqCatalogueText(spec.caption), nullptr, this, spec.id,
                                     spec.style | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X, 0, 0,
-                                    0, 0, 25, 25, 2, 2);
+                                    0, 0, px(25), px(25), px(2), px(2));
     if (&spec == &set->buttons[0])
       button->setFocus();
   }
@@ -132,7 +140,8 @@ void FXMessageBox::buildContent(const FXString& text, FXIcon* icon, FXuint butto
 // server brought back the wide size.
 void FXMessageBox::layout() {
   FXDialogBox::layout();
-  if (width <= MAX_WIDTH || adjusting)
+  const FXint limit = fxqScaled(getApp(), MAX_WIDTH);
+  if (width <= limit || adjusting)
     return;
   adjusting = true;
   const FXint centreX = getRoot()->getWidth() / 2;
@@ -140,11 +149,11 @@ void FXMessageBox::layout() {
   // The first layout at the limit squeezes the picture a little while the
   // text is still one long line, so the text wraps for a few pixels more than
   // it keeps; laid out that much narrower, it comes within the limit.
-  FXint target = MAX_WIDTH;
+  FXint target = limit;
   for (FXint round = 0; round < 4; ++round) {
     resize(target, height);
     FXDialogBox::layout();
-    const FXint over = getDefaultWidth() - MAX_WIDTH;
+    const FXint over = getDefaultWidth() - limit;
     if (over <= 0)
       break;
     target -= over;
@@ -153,6 +162,21 @@ void FXMessageBox::layout() {
   const FXint h = getDefaultHeight();
   position(centreX - w / 2, centreY - h / 2, w, h);
   adjusting = false;
+}
+
+void FXMessageBox::create() {
+  FXDialogBox::create();
+  fxqIdentifyWindow(this);
+}
+
+void FXMessageBox::position(FXint x, FXint y, FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::position(x, y, w, h);
+}
+
+void FXMessageBox::resize(FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::resize(w, h);
 }
 
 long FXMessageBox::onCmdClicked(FXObject*, FXSelector sel, void*) {

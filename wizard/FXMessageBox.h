@@ -44,7 +44,8 @@ public:
     ID_LAST
   };
 
-  // A box wider than this wraps its text to come within it.
+  // A box wider than this (at the desktop's scale) wraps its text to come
+  // within it.
   static constexpr FX::FXint MAX_WIDTH = 500;
 
   // The top four bits of opts select the button set.
@@ -52,6 +53,10 @@ public:
                FX::FXIcon* icon, FX::FXuint opts, FX::FXint x, FX::FXint y);
 
   void layout() override;
+  // The program's class and icon; the box's size is fixed.
+  void create() override;
+  void position(FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h) override;
+  void resize(FX::FXint w, FX::FXint h) override;
 
   // Show a modal box centred on the screen with the message formatted
   // printf-style, after ending every level of the wait cursor; answer the

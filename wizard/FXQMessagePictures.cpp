@@ -1,5 +1,7 @@
 #include "wizard/FXQMessagePictures.h"
 
+#include "wizard/FXQScale.h"
+
 #include <FXPNGIcon.h>
 
 using namespace FX;
@@ -25,5 +27,6 @@ FXIcon* fxqMessagePicture(FXApp* app, FXQMessagePicture picture) {
   stream.open(FXStreamLoad, *files[picture].size, const_cast<FXuchar*>(files[picture].data));
   icon->loadPixels(stream);
   stream.close();
+  fxqScalePicture(icon);
   return icon;
 }

@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardChooseItem.h"
+#include "wizard/FXQScale.h"
 
 #include "wizard/FXQWizardControl.h"
 
@@ -20,8 +21,9 @@ FXQWizardChooseItem::FXQWizardChooseItem(FXQWizardItem* previous, FXint* ptr, co
 }
 
 FXComposite* FXQWizardChooseItem::createFrame(FXComposite* parent) {
-  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, padLeft, padRight, padTop, padBottom,
-                             hSpacing, vSpacing);
+  const auto px = [parent](FXint pixels) { return fxqScaled(parent->getApp(), pixels); };
+  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, px(padLeft), px(padRight),
+                             px(padTop), px(padBottom), px(hSpacing), px(vSpacing));
 }
 
 void FXQWizardChooseItem::frameCreated(FXComposite* groupFrame) {
@@ -30,5 +32,6 @@ void FXQWizardChooseItem::frameCreated(FXComposite* groupFrame) {
   FXint count = 0;
   for (FXQWizardControl* control = first; control; control = control->getNext())
     ++count;
-  static_cast<FXPacker*>(groupFrame)->setVSpacing(CHOICES_HEIGHT / (count + 1));
+  static_cast<FXPacker*>(groupFrame)
+      ->setVSpacing(fxqScaled(groupFrame->getApp(), CHOICES_HEIGHT) / (count + 1));
 }

@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardChoosePage.h"
+#include "wizard/FXQScale.h"
 
 #include "wizard/FXQWizardControl.h"
 #include "wizard/FXQWizardItem.h"
@@ -71,12 +72,13 @@ bool FXQWizardChoosePage::initPage(const FXQWizardPageParams* params) {
     return false;
   keepWidgets = (params->flags & WIZPAGE_KEEP) != 0;
   FXComposite* top;
+  const auto px = [this](FXint pixels) { return fxqScaled(container->getApp(), pixels); };
   if (params->flags & WIZPAGE_VERTICAL)
-    top =
-        new FXVerticalFrame(container, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 5, 5, 0, 0, 4, 4);
+    top = new FXVerticalFrame(container, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, px(5), px(5), 0,
+                              0, px(4), px(4));
   else
     top = new FXMatrix(container, 1, MATRIX_BY_COLUMNS | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
-                       10, 10, 4, 4, 4, 4);
+                       px(10), px(10), px(4), px(4), px(4), px(4));
   FXComposite* parent = top;
   FXint position = 0;
   for (FXQWizardItem* group = items; group; group = group->getNext(), ++position) {

@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardControl.h"
+#include "wizard/FXQScale.h"
 
 using namespace FX;
 
@@ -13,8 +14,10 @@ FXQWizardControl::~FXQWizardControl() {}
 FXComposite* FXQWizardControl::createLabel(FXComposite* parent) {
   if (label.empty())
     return parent;
-  FXHorizontalFrame* row = new FXHorizontalFrame(parent, rowOptions, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-  new FXLabel(row, label, nullptr, JUSTIFY_LEFT, 0, 0, 0, 0, 2, 2, 2, 2);
+  const auto px = [parent](FXint pixels) { return fxqScaled(parent->getApp(), pixels); };
+  FXHorizontalFrame* row =
+      new FXHorizontalFrame(parent, rowOptions, 0, 0, 0, 0, 0, 0, 0, 0, px(4), px(4));
+  new FXLabel(row, label, nullptr, JUSTIFY_LEFT, 0, 0, 0, 0, px(2), px(2), px(2), px(2));
   return row;
 }
 

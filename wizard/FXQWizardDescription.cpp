@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardDescription.h"
+#include "wizard/FXQScale.h"
 
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQDescriptionText.h"
@@ -15,8 +16,9 @@ FXQWizardDescription::FXQWizardDescription(FXQWizardItem* first, FXint* ptr, FXu
 
 FXWindow* FXQWizardDescription::createControl(FXComposite* parent, FXObject* target,
                                               FXSelector sel) {
+  const auto px = [parent](FXint pixels) { return fxqScaled(parent->getApp(), pixels); };
   FXGroupBox* box = new FXGroupBox(parent, fxqCatalogueText(TEXT_DESCRIPTION), controlOptions, 0, 0,
-                                   0, 0, 4, 0, 0, 0, 4, 4);
+                                   0, 0, px(4), 0, 0, 0, px(4), px(4));
   FXQDescriptionText* shown = new FXQDescriptionText(
       box, target, sel,
       TEXT_READONLY | TEXT_WORDWRAP | HSCROLLING_OFF | LAYOUT_FILL_X | LAYOUT_FILL_Y);

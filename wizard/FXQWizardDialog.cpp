@@ -4,6 +4,8 @@
 #include "wizard/FXQApplication.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQMetaClass.h"
+#include "wizard/FXQScale.h"
+#include "wizard/FXQWindowIdentity.h"
 #include "wizard/FXQWizardChoosePage.h"
 #include "wizard/FXQWizardItem.h"
 #include "wizard/FXQWizardPage.h"
@@ -35,8 +37,14 @@ const FXint MIN_BUTTON_WIDTH = 70;
 const FXint BUTTON_MARGIN = 10; // added to the widest caption
 const FXuint BUTTON_STYLE = FRAME_RAISED | FRAME_THICK;
 
+// pixels at the desktop's scale.
+FXint px(const FXWindow* window, FXint pixels) {
+  return fxqScaled(window->getApp(), pixels);
+}
+
 void addSpacer(FXComposite* bar) {
-  new FXFrame(bar, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 10, 10, 2, 2, 2, 2);
+  new FXFrame(bar, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, px(bar, 10), px(bar, 10), px(bar, 2),
+              px(bar, 2), px(bar, 2), px(bar, 2));
 }
 
 // Parents lay out only children that have their X window; a page measured
@@ -83,12 +91,12 @@ FXQWizardDialog::FXQWizardDialog(FXApp* a, const FXString& title, FXIcon* banner
   FXComposite* buttonParent = this;
   if (opts & DECOR_RESIZE) {
     buttonParent = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0,
-                                         0, 0, 4, 4);
+                                         0, 0, px(this, 4), px(this, 4));
     new FXDragCorner(buttonParent);
   }
   buildButtonBar(buttonParent, opts);
   new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0,
-                            1, 1, 0, 0);
+                            px(this, 1), px(this, 1), 0, 0);
   switcher = new FXSwitcher(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
   buildPictureFrame();
   buildHeaderFrame();
@@ -97,51 +105,60 @@ FXQWizardDialog::FXQWizardDialog(FXApp* a, const FXString& title, FXIcon* banner
 
 // The Help button sends ID_HELP, so that onHelp is reachable from it.
 void FXQWizardDialog::buildButtonBar(FXComposite* parent, FXuint opts) {
-  FXHorizontalFrame* bar = new FXHorizontalFrame(parent, LAYOUT_SIDE_BOTTOM | LAYOUT_RIGHT, 0, 0, 0,
-                                                 0, 10, 10, 4, 4, 0, 0);
+  FXHorizontalFrame* bar =
+      new FXHorizontalFrame(parent, LAYOUT_SIDE_BOTTOM | LAYOUT_RIGHT, 0, 0, 0, 0, px(this, 10),
+                            px(this, 10), px(this, 4), px(this, 4), 0, 0);
+  const FXint pad = px(this, 2);
   if (opts & WIZARD_HELP)
     helpButton = new FXButton(bar, fxqCatalogueText(TEXT_HELP), nullptr, this, ID_HELP,
-                              BUTTON_STYLE, 0, 0, 0, 0, 2, 2, 2, 2);
+                              BUTTON_STYLE, 0, 0, 0, 0, pad, pad, pad, pad);
   if (opts & WIZARD_BACK) {
     addSpacer(bar);
     backButton = new FXButton(bar, fxqCatalogueText(TEXT_BACK), nullptr, this, ID_BACK,
-                              BUTTON_STYLE, 0, 0, 0, 0, 2, 2, 2, 2);
+                              BUTTON_STYLE, 0, 0, 0, 0, pad, pad, pad, pad);
   }
   if (opts & WIZARD_NEXT)
-    nextButton =
-        new FXButton(bar, fxqCatalogueText(TEXT_NEXT), nullptr, this, ID_NEXT,
-                     BUTTON_STYLE | BUTTON_DEFAULT | BUTTON_INITIAL, 0, 0, 0, 0, 2, 2, 2, 2);
+    nextButton = new FXButton(bar, fxqCatalogueText(TEXT_NEXT), nullptr, this, ID_NEXT,
+                              BUTTON_STYLE | BUTTON_DEFAULT | BUTTON_INITIAL, 0, 0, 0, 0, pad, pad,
+                              pad, pad);
   if (opts & WIZARD_CANCEL) {
     addSpacer(bar);
     cancelButton = new FXButton(bar, fxqCatalogueText(TEXT_CANCEL), nullptr, this, ID_CANCEL,
-                                BUTTON_STYLE, 0, 0, 0, 0, 2, 2, 2, 2);
+                                BUTTON_STYLE, 0, 0, 0, 0, pad, pad, pad, pad);
   }
 }
 
 void FXQWizardDialog::buildPictureFrame() {
-  pictureFrame =
-      new FXPacker(switcher, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+  const FXint pad = px(this, 4), labelPad = px(this, 2);
+  pictureFrame = new FXPacker(switcher, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, pad, pad, pad,
+                              pad, pad, pad);
   bannerStrip = new FXPacker(pictureFrame, LAYOUT_SIDE_LEFT | LAYOUT_FILL_Y | FRAME_THICK, 0, 0, 0,
-                             0, 4, 4, 4, 4, 4, 4);
-  bannerLabel =
-      new FXLabel(bannerStrip, FXString::null, bannerIcon, LAYOUT_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
-  logoLabel = new FXLabel(bannerStrip, FXString::null, logoIcon,
-                          LAYOUT_SIDE_BOTTOM | LAYOUT_CENTER_X, 0, 0, 0, 0, 2, 2, 2, 2);
+                             0, pad, pad, pad, pad, pad, pad);
+  bannerLabel = new FXLabel(bannerStrip, FXString::null, bannerIcon, LAYOUT_RIGHT, 0, 0, 0, 0,
+                            labelPad, labelPad, labelPad, labelPad);
+  logoLabel =
+      new FXLabel(bannerStrip, FXString::null, logoIcon, LAYOUT_SIDE_BOTTOM | LAYOUT_CENTER_X, 0, 0,
+                  0, 0, labelPad, labelPad, labelPad, labelPad);
 }
 
 void FXQWizardDialog::buildHeaderFrame() {
   headerFrame = new FXPacker(switcher, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   headerBar = new FXPacker(headerFrame, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  new FXHorizontalSeparator(headerFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0, 0);
-  headerPictureLabel =
-      new FXLabel(headerBar, FXString::null, headerIcon, LAYOUT_SIDE_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
-  headerTextFrame = new FXPacker(headerBar, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+  const FXint pad = px(this, 4), labelPad = px(this, 2);
+  new FXHorizontalSeparator(headerFrame, SEPARATOR_GROOVE | LAYOUT_FILL_X, 0, 0, 0, 0, px(this, 1),
+                            px(this, 1), 0, 0);
+  headerPictureLabel = new FXLabel(headerBar, FXString::null, headerIcon, LAYOUT_SIDE_RIGHT, 0, 0,
+                                   0, 0, labelPad, labelPad, labelPad, labelPad);
+  headerTextFrame =
+      new FXPacker(headerBar, LAYOUT_FILL_X, 0, 0, 0, 0, pad, pad, pad, pad, pad, pad);
   const FXuint textStyle = JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X;
-  titleLabel = new FXQWrapLabel(headerTextFrame, FXString::null, nullptr, textStyle,
-                                FXQWrapLabel::PAGE_WIDTH, 2, 2, 2, 2);
+  titleLabel =
+      new FXQWrapLabel(headerTextFrame, FXString::null, nullptr, textStyle,
+                       px(this, FXQWrapLabel::PAGE_WIDTH), labelPad, labelPad, labelPad, labelPad);
   titleLabel->setFont(fxqApplication(getApp())->getBoldFont());
   subtitleLabel = new FXQWrapLabel(headerTextFrame, FXString::null, nullptr, textStyle,
-                                   FXQWrapLabel::PAGE_WIDTH, 20, 2, 2, 2);
+                                   px(this, FXQWrapLabel::PAGE_WIDTH), px(this, 20), labelPad,
+                                   labelPad, labelPad);
 }
 
 // Every button gets the width of the widest caption any of them can show.
@@ -151,7 +168,7 @@ void FXQWizardDialog::buildHeaderFrame() {
 // their hot keys.
 FXint FXQWizardDialog::measureButtonWidth() {
   static const FXint captions[] = {TEXT_CANCEL, TEXT_NEXT, TEXT_BACK, TEXT_CONTINUE, TEXT_FINISH};
-  FXint width = MIN_BUTTON_WIDTH;
+  FXint width = px(this, MIN_BUTTON_WIDTH);
   FXButton* like = nullptr;
   for (FXButton* button : {nextButton, backButton, cancelButton, helpButton})
     like = like ? like : button;
@@ -160,7 +177,7 @@ FXint FXQWizardDialog::measureButtonWidth() {
   const FXint frame = like->getPadLeft() + like->getPadRight() + 2 * like->getBorderWidth();
   for (FXint caption : captions) {
     const FXString shown = stripHotKey(fxqCatalogueText(caption));
-    width = FXMAX(width, like->getFont()->getTextWidth(shown) + frame + BUTTON_MARGIN);
+    width = FXMAX(width, like->getFont()->getTextWidth(shown) + frame + px(this, BUTTON_MARGIN));
   }
   return width;
 }
@@ -175,8 +192,19 @@ void FXQWizardDialog::create() {
     button->setWidth(width);
   }
   setBackColor(getApp()->getBaseColor());
+  fxqIdentifyWindow(this);
   fitTallestPage();
   recalc();
+}
+
+void FXQWizardDialog::position(FXint x, FXint y, FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::position(x, y, w, h);
+}
+
+void FXQWizardDialog::resize(FXint w, FXint h) {
+  fxqFixWindowSize(this, w, h);
+  FXDialogBox::resize(w, h);
 }
 
 // Every choose page is built once, laid out at the window's width and
@@ -296,8 +324,9 @@ bool FXQWizardDialog::showPage(FXint number) {
 
 bool FXQWizardDialog::buildPage(FXQWizardPageNode* node) {
   FXComposite* frame = (node->info.flags & WIZPAGE_PICTURE) ? pictureFrame : headerFrame;
+  const FXint pad = px(this, 4);
   node->container =
-      new FXPacker(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+      new FXPacker(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, pad, pad, pad, pad, pad, pad);
   node->page = createPage(node);
   if (!node->page) {
     delete node->container;

@@ -120,6 +120,9 @@ public:
   void destroy() override;
   // Grows the window when its page needs more height than it has.
   void layout() override;
+  // The window's size is fixed: the window manager learns each new one.
+  void position(FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h) override;
+  void resize(FX::FXint w, FX::FXint h) override;
 
   // Adds a page description; the dialog owns its items from now on.
   FXQWizardPageNode* addPage(const FXQWizardPageInfo& info);

@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardItem.h"
+#include "wizard/FXQScale.h"
 
 #include "wizard/FXQWizardControl.h"
 #include "wizard/FXQWrapLabel.h"
@@ -46,7 +47,9 @@ void FXQWizardItem::createCaption(FXComposite* parent) {
     return;
   new FXQWrapLabel(parent, caption, nullptr,
                    JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X | LAYOUT_FILL_Y | LAYOUT_SIDE_BOTTOM,
-                   FXQWrapLabel::PAGE_WIDTH, 2, 2, 2, 2);
+                   fxqScaled(parent->getApp(), FXQWrapLabel::PAGE_WIDTH),
+                   fxqScaled(parent->getApp(), 2), fxqScaled(parent->getApp(), 2),
+                   fxqScaled(parent->getApp(), 2), fxqScaled(parent->getApp(), 2));
 }
 
 void FXQWizardItem::frameCreated(FXComposite*) {}

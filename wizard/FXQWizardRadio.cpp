@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardRadio.h"
+#include "wizard/FXQScale.h"
 
 using namespace FX;
 
@@ -11,7 +12,9 @@ FXComposite* FXQWizardRadio::createLabel(FXComposite* parent) {
 }
 
 FXWindow* FXQWizardRadio::createControl(FXComposite* parent, FXObject* target, FXSelector sel) {
-  widget = new FXRadioButton(parent, label, target, sel, controlOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+  const FXint pad = fxqScaled(parent->getApp(), 2);
+  widget =
+      new FXRadioButton(parent, label, target, sel, controlOptions, 0, 0, 0, 0, pad, pad, pad, pad);
   return widget;
 }
 

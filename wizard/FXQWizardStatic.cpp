@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardStatic.h"
+#include "wizard/FXQScale.h"
 
 #include "wizard/FXQWrapLabel.h"
 
@@ -10,8 +11,10 @@ FXQWizardStatic::FXQWizardStatic(const FXString& text, FXIcon* picture, FXuint l
       icon(picture), textColor(textClr), backColor(backClr) {}
 
 FXWindow* FXQWizardStatic::createControl(FXComposite* parent, FXObject*, FXSelector) {
-  FXLabel* shown = new FXQWrapLabel(parent, shownText, icon, controlOptions,
-                                    FXQWrapLabel::PAGE_WIDTH, 2, 2, 2, 2);
+  const FXint pad = fxqScaled(parent->getApp(), 2);
+  FXLabel* shown =
+      new FXQWrapLabel(parent, shownText, icon, controlOptions,
+                       fxqScaled(parent->getApp(), FXQWrapLabel::PAGE_WIDTH), pad, pad, pad, pad);
   if (textColor != DEFAULT_COLOR)
     shown->setTextColor(textColor);
   if (backColor != DEFAULT_COLOR)

@@ -1,5 +1,7 @@
 #include "wizard/FXQWizardVerticalItem.h"
 
+#include "wizard/FXQScale.h"
+
 using namespace FX;
 
 FXQWizardVerticalItem::FXQWizardVerticalItem(FXQWizardItem* previous, FXint* ptr,
@@ -10,6 +12,7 @@ FXQWizardVerticalItem::FXQWizardVerticalItem(FXQWizardItem* previous, FXint* ptr
 }
 
 FXComposite* FXQWizardVerticalItem::createFrame(FXComposite* parent) {
-  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, padLeft, padRight, padTop, padBottom,
-                             hSpacing, vSpacing);
+  const auto px = [parent](FXint pixels) { return fxqScaled(parent->getApp(), pixels); };
+  return new FXVerticalFrame(parent, frameOptions, 0, 0, 0, 0, px(padLeft), px(padRight),
+                             px(padTop), px(padBottom), px(hSpacing), px(vSpacing));
 }

@@ -20,6 +20,11 @@ public:
 
 public:
   fx_dialog(FX::FXWindow* owner, const FX::FXchar* title);
+
+  // The program's class and icon; the window's size is fixed.
+  void create() override;
+  void position(FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h) override;
+  void resize(FX::FXint w, FX::FXint h) override;
 };
 
 #endif

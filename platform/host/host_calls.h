@@ -4,6 +4,9 @@
 #ifndef PLATFORM_HOST_HOST_CALLS_H
 #define PLATFORM_HOST_HOST_CALLS_H
 
+#include <chrono>
+#include <string>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -43,6 +46,12 @@ struct host_call_table {
 // The table in use. A test may replace slots and put the defaults back.
 host_call_table& host_calls();
 const host_call_table& default_host_calls();
+
+// A slow medium for tests: every call of the slot named call (as in the
+// table, "pwrite") waits delay before it does what the slot did when it was
+// slowed, so a build on a disk image lasts as long as on a real floppy
+// drive. A zero delay puts that call back; false for a name not in the table.
+bool slow_host_call(const std::string& call, std::chrono::microseconds delay);
 
 } // namespace platform
 

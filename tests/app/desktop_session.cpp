@@ -53,14 +53,18 @@ desktop_session::~desktop_session() {
 }
 
 // Xvfb reports its display number once it accepts clients.
-bool desktop_session::start_x_server() {
+bool desktop_session::start_x_server(int dpi) {
   int report[2];
   if (pipe(report) != 0)
     return false;
   std::string report_fd = std::to_string(report[1]);
-  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
-                                   "-screen",   "0",          "1280x1024x24",
-                                   "-nolisten", "tcp",        nullptr};
+  const std::string resolution = std::to_string(dpi);
+  std::vector<const char*> argv = {"Xvfb", "-displayfd",   report_fd.c_str(), "-screen",
+                                   "0",    "1280x1024x24", "-nolisten",       "tcp"};
+  // The resources must outlive xrdb, the server's only client for a moment.
+  if (dpi > 0)
+    argv.insert(argv.end(), {"-dpi", resolution.c_str(), "-noreset"});
+  argv.push_back(nullptr);
   int spawned =
       posix_spawnp(&x_server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ);
   close(report[1]);
@@ -73,7 +77,8 @@ bool desktop_session::start_x_server() {
   if (number.empty())
     return false;
   setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
+  return dpi <= 0 ||
+         run_command("echo 'Xft.dpi: " + resolution + "' | xrdb -nocpp -merge").status == 0;
 }
 
 pid_t desktop_session::start(const std::string& program, std::vector<std::string> arguments) {
@@ -107,7 +112,7 @@ std::set<unsigned long> desktop_session::visible_windows_named(const std::string
 }
 
 std::set<unsigned long> desktop_session::visible_program_windows() {
-  return window_ids(xdotool("search --onlyvisible --classname '^builder$'"));
+  return window_ids(xdotool("search --onlyvisible --classname '^volmobld$'"));
 }
 
 unsigned long desktop_session::wait_for_new_window(const std::string& title,

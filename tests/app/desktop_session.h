@@ -30,8 +30,9 @@ public:
   ~desktop_session();
 
   // Starts Xvfb on a free display and points DISPLAY at it; false when it
-  // does not come up.
-  bool start_x_server();
+  // does not come up. With dpi, the screen has that resolution and the
+  // display's resources say Xft.dpi: dpi, as a high-DPI desktop's do.
+  bool start_x_server(int dpi = 0);
 
   pid_t start(const std::string& program, std::vector<std::string> arguments = {});
 
@@ -43,7 +44,7 @@ public:
 
   // Visible windows whose title is exactly title.
   std::set<unsigned long> visible_windows_named(const std::string& title);
-  // Visible windows of the program (FOX gives them the class name "builder").
+  // Visible windows of the program (WM_CLASS "volmobld").
   std::set<unsigned long> visible_program_windows();
   // A visible window of that title that is not among the known ones; 0 when
   // none turns up in time.

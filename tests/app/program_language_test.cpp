@@ -50,7 +50,7 @@ pid_t start_program(const std::string& lang) {
 }
 
 std::string visible_builder_window() {
-  std::string ids = output_of("xdotool search --onlyvisible --classname '^builder$' 2>/dev/null");
+  std::string ids = output_of("xdotool search --onlyvisible --classname '^volmobld$' 2>/dev/null");
   return ids.substr(0, ids.find('\n'));
 }
 

@@ -1,0 +1,99 @@
+// The program on high-DPI desktops: at 144 and 192 dpi (Xvfb's resolution
+// and the display's Xft.dpi resource) the wizard and a box grow with the
+// scale, and so does the window icon; the screens are kept as pictures in
+// the build directory to be looked at.
+#include "desktop_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct window_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* title;
+};
+
+void PrintTo(const window_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct window_size {
+  int width = 0, height = 0;
+  std::string icon; // "Icon (48 x 48)"
+};
+
+class high_dpi : public ::testing::TestWithParam<window_case> {
+protected:
+  void SetUp() override {
+    std::string pattern = std::string(std::getenv("HOME")) + "/dpi-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+    unsetenv("GDK_SCALE");
+    fs::create_directories(SCREENSHOT_DIR);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  // The window's size on a desktop of dpi, pictured.
+  window_size shown_at(int dpi) {
+    desktop_session session;
+    window_size size;
+    if (!session.start_x_server(dpi))
+      return size;
+    session.start(VOLMOBLD_PATH, GetParam().arguments);
+    const unsigned long window = session.wait_for_new_window(GetParam().title);
+    if (window == 0)
+      return size;
+    const std::string shell = xdotool("getwindowgeometry --shell " + std::to_string(window));
+    size.width = std::atoi(shell.c_str() + shell.find("WIDTH=") + 6);
+    size.height = std::atoi(shell.c_str() + shell.find("HEIGHT=") + 7);
+    const std::string icon =
+        output_of("xprop -id " + std::to_string(window) + " _NET_WM_ICON 2>/dev/null");
+    const size_t at = icon.find("Icon (");
+    if (at != std::string::npos)
+      size.icon = icon.substr(at, icon.find(')', at) - at + 1);
+    output_of("import -window root " +
+              shell_quoted(std::string(SCREENSHOT_DIR) + "/" + GetParam().name + "-" +
+                           std::to_string(dpi) + "dpi.png"));
+    return size;
+  }
+
+  fs::path root;
+};
+
+TEST_P(high_dpi, windows_grow_with_the_desktops_scale) {
+  const window_size normal = shown_at(96);
+  ASSERT_GT(normal.width, 0) << "no window at 96 dpi";
+  EXPECT_EQ(normal.icon, "Icon (48 x 48)");
+  for (int dpi : {144, 192}) {
+    const double scale = dpi / 96.0;
+    const window_size large = shown_at(dpi);
+    ASSERT_GT(large.width, 0) << "no window at " << dpi << " dpi";
+    // Fonts grow in steps of whole pixels: a few per cent either way.
+    EXPECT_NEAR(large.width / double(normal.width), scale, 0.06 * scale) << dpi << " dpi";
+    EXPECT_NEAR(large.height / double(normal.height), scale, 0.08 * scale) << dpi << " dpi";
+    const int icon = int(std::lround(48 * scale));
+    EXPECT_EQ(large.icon, "Icon (" + std::to_string(icon) + " x " + std::to_string(icon) + ")");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    windows, high_dpi,
+    ::testing::Values(window_case{"wizard", {}, "Volumora Diskette Erstellen"},
+                      window_case{"setup", {"under_install"}, "Volumora Setup"},
+                      window_case{"box", {"-reboot"}, "Volumora"}),
+    [](const ::testing::TestParamInfo<window_case>& info) { return info.param.name; });
+
+} // namespace
