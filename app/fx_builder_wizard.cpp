@@ -1,8 +1,8 @@
 #include "app/fx_builder_wizard.h"
 
+#include "app/awake_build.h"
 #include "app/builder_pictures.h"
 #include "builder/build_dialogs.h"
-#include "builder/build_diskette.h"
 #include "payload/catalogue.h"
 #include "platform/machine/floppy_backing.h"
 #include "setup/drive_services.h"
@@ -72,8 +72,13 @@ FXIcon* scaledPicture(FXApp* app, const builder_picture& picture, FXuint opts) {
   return icon;
 }
 
+// The letter, then what is behind it.
 FXString driveCaption(char letter) {
-  const FXchar caption[] = {letter, ':', '\0'};
+  const FXchar name[] = {letter, ':', '\0'};
+  FXString caption = name;
+  const std::string label = platform::floppy_drive_label(letter);
+  if (!label.empty())
+    caption += "  " + FXString(label.c_str());
   return caption;
 }
 } // namespace
@@ -240,7 +245,7 @@ void fx_builder_wizard::buildDiskette() {
   set_progress_owner(this);
   fx_build_dialogs dialogs;
   use_build_face(&dialogs);
-  const bool built = build_diskette(drive_root_path);
+  const bool built = build_keeping_awake(drive_root_path);
   use_build_face(nullptr);
   set_progress_owner(nullptr);
   if (built && builder_mode)

@@ -1,8 +1,8 @@
 #include "app/terminal_commands.h"
 
+#include "app/awake_build.h"
 #include "app/exit_status.h"
 #include "app/floppy_arguments.h"
-#include "builder/build_diskette.h"
 #include "builder/diskette_check.h"
 #include "builder/terminal_build_face.h"
 #include "payload/catalogue_language.h"
@@ -44,7 +44,7 @@ int build_from_terminal(const std::vector<const char*>& floppies, bool quiet) {
   terminal_build_face face(paths, quiet);
   use_build_face(&face);
   const char drive_path[] = {letter, ':', '\\', '\0'};
-  const bool made = build_diskette(drive_path);
+  const bool made = build_keeping_awake(drive_path);
   use_build_face(nullptr);
   if (!made)
     return failure;

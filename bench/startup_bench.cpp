@@ -59,6 +59,7 @@ int viewable_windows(Display* display) {
 }
 
 pid_t start(const std::string& program) {
+  require_recording_machine();
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
@@ -99,7 +100,8 @@ double median(std::vector<double> v) {
 int measure(Display* display) {
   const std::string program = VOLMOBLD_PATH, minimal = MINIMAL_FOX_DIALOG;
   int program_windows = 0, minimal_windows = 0;
-  time_until_up(display, program, 0, &program_windows); // also makes the default machine
+  make_recording_default_machine();
+  time_until_up(display, program, 0, &program_windows);
   time_until_up(display, minimal, 0, &minimal_windows);
   if (program_windows <= 0 || minimal_windows <= 0) {
     printf("startup_bench: a program showed no window\n");

@@ -7,6 +7,7 @@
 // processes against mcopy's. For orientation also the program doing nothing
 // but --version: the start-up that every run of it pays.
 #include "builder/boot_sector_image.h"
+#include "recording_machine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,6 +98,7 @@ int main() {
   fs::path work = fs::temp_directory_path() / ("terminal_bench." + std::to_string(getpid()));
   fs::create_directories(work);
   setenv("VOLMOBLD_PREFIX", (work / "prefix").c_str(), 1);
+  make_recording_default_machine();
   unsetenv("DISPLAY");
   const std::string ours = (work / "ours.img").string();
   const std::string theirs = (work / "theirs.img").string();

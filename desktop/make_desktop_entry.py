@@ -1,19 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the menu entry of one of the install manifest's shortcuts.
+"""Writes the program's menu entry, with the removal and the restart into the
+boot medium as its desktop actions.
 
-    make_desktop_entry.py GERMAN ENGLISH TITLE DESCRIPTION ICON OUTPUT [ARGUMENT]
+    make_desktop_entry.py GERMAN ENGLISH OUTPUT
 
-GERMAN and ENGLISH are the catalogue sources; TITLE and DESCRIPTION the
-indices of the shortcut's texts, whose %s is the product name (entry 785), as
-the manifest fills them. Name and Comment are German, as the program speaks
-in every locale but English; Name[en] and Comment[en] are English where
-the texts differ.
+GERMAN and ENGLISH are the catalogue sources; the texts are the install
+manifest's shortcut texts, whose %s is the product name (entry 785), as the
+manifest fills them. Name and Comment are German, as the program speaks in
+every locale but English; the [en] keys are English where the texts differ.
 """
 import re
 import sys
 
 PRODUCT_NAME = 785
 ENTRY = re.compile(r'^(\d+) (?:8bit )?"(.*)"$')
+
+# key, name entry, comment entry, argument, icon
+WIZARD = ('volmobld', 906, 206, '', 'volmobld')
+ACTIONS = (
+    ('reboot', 207, None, '-reboot', 'volmobld-reboot'),
+    ('uninstall', 912, None, '-uninstall', 'volmobld-uninstall'),
+)
+# The class of the program's windows, so that a desktop matches them to the entry.
+WINDOW_CLASS = 'volmobld'
 
 
 def catalogue(path):
@@ -31,23 +40,36 @@ def text(texts, index):
     return texts[index].replace('%s', texts[PRODUCT_NAME]).strip()
 
 
-def main(german, english, title, description, icon, output, argument=''):
+def translated(key, index, de, en):
+    lines = [key + '=' + text(de, index)]
+    if text(en, index) != text(de, index):
+        lines.append(key + '[en]=' + text(en, index))
+    return lines
+
+
+def command(argument):
+    return 'volmobld' + (' ' + argument if argument else '')
+
+
+def main(german, english, output):
     de, en = catalogue(german), catalogue(english)
-    title, description = int(title), int(description)
-    command = 'volmobld' + (' ' + argument if argument else '')
+    _, name, comment, argument, icon = WIZARD
     lines = ['[Desktop Entry]', 'Type=Application', 'Version=1.0']
-    for key, index in (('Name', title), ('Comment', description)):
-        lines.append(key + '=' + text(de, index))
-        if text(en, index) != text(de, index):
-            lines.append(key + '[en]=' + text(en, index))
+    lines += translated('Name', name, de, en) + translated('Comment', comment, de, en)
     lines += [
-        'Exec=' + command,
+        'Exec=' + command(argument),
         'TryExec=volmobld',
         'Icon=' + icon,
         'Terminal=false',
         'Categories=System;',
         'Keywords=floppy;diskette;boot;Volumora;',
+        'StartupWMClass=' + WINDOW_CLASS,
+        'Actions=' + ''.join(action[0] + ';' for action in ACTIONS),
     ]
+    for key, name, _, argument, icon in ACTIONS:
+        lines += ['', '[Desktop Action ' + key + ']']
+        lines += translated('Name', name, de, en)
+        lines += ['Exec=' + command(argument), 'Icon=' + icon]
     with open(output, 'w', encoding='utf-8') as entry:
         entry.write('\n'.join(lines) + '\n')
 

@@ -3,11 +3,13 @@
 // they boot: PendingFileRenameOperations on an nt machine, the [Rename]
 // section of WININIT.INI on a 9x machine; then clears them.
 #include "platform/machine/code_page.h"
+#include "platform/machine/machine.h"
 #include "platform/win32.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -166,12 +168,48 @@ int restart_9x() {
   return MoveFileA(ini.c_str(), backup.c_str()) ? 0 : 2;
 }
 
+const char program[] = "volmobld-restart";
+
+void print_help() {
+  printf("Usage: %s [--help | --version]\n"
+         "Carry out the file operations that the last removal of Volumora left for the\n"
+         "next restart of the machine, as its family does when it starts, and print each\n"
+         "step.\n"
+         "\n"
+         "      --help     display this help and exit\n"
+         "      --version  output version information and exit\n"
+         "\n"
+         "The machine is the one of $VOLMOBLD_PREFIX (default ~/.volmobld); where there is\n"
+         "none yet, nothing is pending and none is made. See volmobld-restart(1).\n",
+         program);
+}
+
+// A prefix without machine.ini has had no removal: nothing to make for that.
+bool machine_exists() {
+  const std::string ini = platform::machine::default_prefix() + "/machine.ini";
+  return access(ini.c_str(), F_OK) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    print_help();
+    return 0;
+  }
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("%s %s\n", program, VOLMOBLD_VERSION);
+    return 0;
+  }
   if (argc > 1) {
-    fprintf(stderr, "usage: %s\n(the machine is $VOLMOBLD_PREFIX, else ~/.volmobld)\n", argv[0]);
+    fprintf(stderr, "%s: %s '%s'\nTry '%s --help' for more information.\n", program,
+            strncmp(argv[1], "-", 1) == 0 ? "unrecognized option" : "extra operand", argv[1],
+            program);
     return 2;
+  }
+  if (!machine_exists()) {
+    printf("nothing pending\n");
+    return 0;
   }
   return (GetVersion() & 0x80000000u) != 0 ? restart_9x() : restart_nt();
 }

@@ -3,6 +3,7 @@
 #include "platform/host/block_device_guard.h"
 #include "platform/host/disk_test_hook.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/udisks_device.h"
 #include "platform/win32/win32_errors.h"
 
 #include <algorithm>
@@ -61,6 +62,27 @@ DWORD transfer_error(int error, bool write) {
   return write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
 }
 
+// A device the user may not open himself is asked of UDisks2, which may ask
+// the user through the desktop's agent; its refusal stays a refusal.
+int open_refused_device(const std::string& path, bool write) {
+  const int refusal = errno;
+  struct stat st;
+  std::string why;
+  int fd = -1;
+  if (host_calls().stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
+    fd = open_through_udisks(path, write, &why);
+    if (fd < 0)
+      say_why_not_written(path, why);
+  }
+  errno = refusal;
+  return fd;
+}
+
+uint64_t medium_number(int fd) {
+  uint64_t number = 0;
+  return host_calls().ioctl(fd, BLKGETDISKSEQ, &number) == 0 ? number : 0;
+}
+
 void drop_cached_pages_of(int fd) {
   struct stat st;
   if (host_calls().fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode))
@@ -92,6 +114,8 @@ DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<flo
 DWORD floppy_disk::open_looked(const std::string& path, bool write,
                                std::unique_ptr<floppy_disk>* out) {
   int fd = host_calls().open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
+  if (fd < 0 && refused(errno))
+    fd = open_refused_device(path, write);
   if (fd < 0)
     return open_error(errno, write);
   struct stat opened;
@@ -110,7 +134,8 @@ DWORD floppy_disk::open_looked(const std::string& path, bool write,
 floppy_disk::floppy_disk(const std::string& path, int fd, bool writable, const struct stat& opened,
                          uint64_t size)
     : path_(path), fd_(fd), writable_(writable), block_device_(S_ISBLK(opened.st_mode)),
-      size_(size), identity_(identity_of(opened)), known_(fingerprint_of(opened)) {}
+      size_(size), identity_(identity_of(opened)), medium_(block_device_ ? medium_number(fd) : 0),
+      known_(fingerprint_of(opened)) {}
 
 floppy_disk::~floppy_disk() {
   host_calls().close(fd_);
@@ -247,6 +272,10 @@ DWORD floppy_disk::put(uint64_t offset, const void* buffer, size_t length) {
   const uint64_t start = offset;
   const size_t total = length;
   const char* at = static_cast<const char*>(buffer);
+  // Another diskette in the drive than the one opened is written nothing:
+  // not ready, so that its sector 0 is read first.
+  if (medium_ != 0 && medium_number(fd_) != medium_)
+    return ERROR_NOT_READY;
   wrote_ = true;
   while (length > 0) {
     ssize_t put = host_calls().pwrite(fd_, at, length, static_cast<off_t>(offset));

@@ -121,6 +121,10 @@ private:
   bool block_device_;
   uint64_t size_;
   std::string identity_;
+  // The kernel's number of the medium in a block device (its disk sequence
+  // number; 0 where the kernel has none), taken at open: a write finds the
+  // same medium there or none.
+  uint64_t medium_ = 0;
   fingerprint known_;
   mutable bool failed_ = false;
   bool wrote_ = false;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -52,21 +53,41 @@ std::string mount_point_of(dev_t disk) {
   return "";
 }
 
+// What sysfs says of the device: for users who may not open it.
+std::string sysfs_entry(dev_t device, const std::string& name) {
+  std::ifstream in(sysfs_folder(device) + "/" + name);
+  std::string value;
+  std::getline(in, value);
+  return value;
+}
+
+bool has_holders(dev_t device) {
+  std::string folder = sysfs_folder(device);
+  DIR* holders = folder.empty() ? nullptr : opendir((folder + "/holders").c_str());
+  bool held = false;
+  for (dirent* entry; holders != nullptr && !held && (entry = readdir(holders)) != nullptr;)
+    held = entry->d_name[0] != '.';
+  if (holders != nullptr)
+    closedir(holders);
+  return held;
+}
+
 // The kernel refuses an exclusive open of a device that a file system, a
-// swap area or a volume manager holds.
-bool held_by_system(const std::string& path) {
+// swap area or a volume manager holds; sysfs lists what holds it when the
+// user may not open it.
+bool held_by_system(const std::string& path, dev_t device) {
   int fd = host_calls().open(path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC, 0);
   if (fd >= 0) {
     host_calls().close(fd);
     return false;
   }
-  return errno == EBUSY;
+  return errno == EBUSY || has_holders(device);
 }
 
-uint64_t medium_size(const std::string& path) {
+uint64_t medium_size(const std::string& path, dev_t device) {
   int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (fd < 0)
-    return 0;
+    return std::strtoull(sysfs_entry(device, "size").c_str(), nullptr, 10) * 512;
   off_t end = host_calls().lseek(fd, 0, SEEK_END);
   host_calls().close(fd);
   return end > 0 ? static_cast<uint64_t>(end) : 0;
@@ -81,9 +102,9 @@ DWORD block_device_writable(const std::string& path, std::string* why) {
   std::string point = mount_point_of(st.st_rdev);
   if (!point.empty())
     *why = "it is mounted at " + point;
-  else if (held_by_system(path))
+  else if (held_by_system(path, st.st_rdev))
     *why = "it is in use by the system";
-  else if (medium_size(path) > largest_diskette_bytes)
+  else if (medium_size(path, st.st_rdev) > largest_diskette_bytes)
     *why = "its medium is larger than 2.88 MB, so it is no diskette";
   else
     return ERROR_SUCCESS;
@@ -93,15 +114,18 @@ DWORD block_device_writable(const std::string& path, std::string* why) {
 DWORD block_device_writable_or_say_why(const std::string& path) {
   std::string why;
   DWORD error = block_device_writable(path, &why);
-  if (error == ERROR_SUCCESS)
-    return error;
+  if (error != ERROR_SUCCESS)
+    say_why_not_written(path, why);
+  return error;
+}
+
+void say_why_not_written(const std::string& path, const std::string& why) {
   static std::mutex told_lock;
   static std::set<std::string> told;
   std::lock_guard<std::mutex> hold(told_lock);
   if (told.insert(path + "\n" + why).second)
     fprintf(stderr, "%s: %s: not written: %s\n", program_invocation_short_name, path.c_str(),
             why.c_str());
-  return error;
 }
 
 } // namespace platform

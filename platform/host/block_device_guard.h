@@ -23,6 +23,9 @@ DWORD block_device_writable(const std::string& path, std::string* why);
 // the program itself can only say that the diskette is write-protected.
 DWORD block_device_writable_or_say_why(const std::string& path);
 
+// Tells on stderr, once per device and reason, why a device is not written.
+void say_why_not_written(const std::string& path, const std::string& why);
+
 } // namespace platform
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "platform/host/block_device_guard.h"
 #include "platform/host/host_calls.h"
+#include "platform/machine/host_floppies.h"
 #include "platform/machine/machine.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
@@ -52,6 +53,22 @@ floppy_backing examine_floppy_backing(const std::string& path, std::string* why)
   if (!S_ISREG(st.st_mode))
     return refuse(why, "is neither a diskette image nor a block device");
   return examine_image(path, why);
+}
+
+bool floppy_drive_is_device(char letter) {
+  const drive& d = machine::current().drive_at(letter);
+  struct stat st;
+  return d.kind == drive_kind::floppy && host_calls().stat(d.host_path.c_str(), &st) == 0 &&
+         S_ISBLK(st.st_mode);
+}
+
+std::string floppy_drive_label(char letter) {
+  const drive& d = machine::current().drive_at(letter);
+  if (d.kind != drive_kind::floppy)
+    return "";
+  if (floppy_drive_is_device(letter))
+    return host_floppy_description(d.host_path);
+  return d.host_path.substr(d.host_path.find_last_of('/') + 1);
 }
 
 std::string floppy_image_of_drive(char letter) {

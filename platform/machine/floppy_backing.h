@@ -17,6 +17,14 @@ floppy_backing examine_floppy_backing(const std::string& path, std::string* why)
 // machine; empty for a device, another kind of drive or no drive.
 std::string floppy_image_of_drive(char letter);
 
+// Whether a floppy drive of the process's machine is a block device.
+bool floppy_drive_is_device(char letter);
+
+// What backs a floppy drive of the process's machine, for a person: the
+// image's file name, or a block device's maker and model with its node
+// ("TEAC FD-05PUB (/dev/sdb)"); empty for another kind of drive or no drive.
+std::string floppy_drive_label(char letter);
+
 } // namespace platform
 
 #endif

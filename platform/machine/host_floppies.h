@@ -14,6 +14,10 @@ namespace platform {
 // order; none when udev cannot be asked.
 std::vector<std::string> host_floppy_devices();
 
+// The device's maker and model as udev reports them, then its node in
+// brackets: "TEAC FD-05PUB (/dev/sdb)"; the node alone where udev knows neither.
+std::string host_floppy_description(const std::string& device_node);
+
 // Gives each device, in order, the first letter from A: that has no drive
 // yet; devices beyond Z: get none.
 void assign_floppy_letters(const std::vector<std::string>& devices, machine_config* config);

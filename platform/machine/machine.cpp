@@ -109,16 +109,27 @@ machine& machine::current() {
     machine m;
     machine_error error;
     if (!load(default_prefix(), &m, &error)) {
-      if (error.line > 0)
-        fprintf(stderr, "volmobld: %s:%d: %s\n", error.file.c_str(), error.line,
-                error.message.c_str());
-      else
-        fprintf(stderr, "volmobld: %s: %s\n", error.file.c_str(), error.message.c_str());
+      fprintf(stderr, "volmobld: %s\n", describe(error).c_str());
       exit(2);
     }
     instance = std::make_unique<machine>(std::move(m));
   }
   return *instance;
+}
+
+std::string describe(const machine_error& error) {
+  std::string where = error.file;
+  if (error.line > 0)
+    where += ":" + std::to_string(error.line);
+  return where + ": " + error.message;
+}
+
+machine machine::with_config(const std::string& prefix, const machine_config& config) {
+  machine m;
+  m.prefix_ = absolute(prefix);
+  m.config_ = config;
+  m.current_directory_ = initial_directory(m);
+  return m;
 }
 
 void machine::make_current(machine m) {

@@ -52,6 +52,10 @@ public:
   // process with a message on stderr, since no Windows call can be answered.
   static machine& current();
 
+  // A machine of the prefix with the given configuration instead of its
+  // machine.ini, which is neither read nor made.
+  static machine with_config(const std::string& prefix, const machine_config& config);
+
   // Replaces the process's machine, for programs and tests that choose the
   // prefix themselves.
   static void make_current(machine m);
@@ -75,6 +79,9 @@ private:
   machine_config config_;
   drive_location current_directory_;
 };
+
+// "FILE:LINE: MESSAGE", or "FILE: MESSAGE" for the file as a whole.
+std::string describe(const machine_error& error);
 
 // Parses machine.ini text; relative host paths are taken against prefix.
 bool parse_machine_ini(const std::string& text, const std::string& file_name,

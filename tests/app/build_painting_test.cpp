@@ -66,6 +66,7 @@ protected:
     fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
     setenv("HOME", (root / "home").c_str(), 1);
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+    make_recording_default_machine();
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     setenv("SLOW_CALLS", slow_medium, 1);
     fs::create_directories(SCREENSHOT_DIR);

@@ -41,6 +41,13 @@ int lines_in(const fs::path& path) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// What the program wrote as the default machine asks logind for a restart.
+bool restarts_the_computer(const fs::path& ini) {
+  std::string text = read_file(ini);
+  return text.find("\nrestart = system ") != std::string::npos &&
+         text.find("restart = record") == std::string::npos;
+}
+
 int status_of(const std::string& command) {
   int status = std::system((command + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -143,7 +150,7 @@ protected:
 };
 
 TEST_F(builder_flows, default_machine_builds_a_boot_diskette_on_a) {
-  pid_t program = run_program();
+  pid_t program = session.start_making_default_machine(VOLMOBLD_PATH);
   unsigned long wizard = wait_for(builder_title);
   ASSERT_NE(wizard, 0u);
   session.press(wizard, "Return"); // welcome -> diskette page
@@ -156,6 +163,7 @@ TEST_F(builder_flows, default_machine_builds_a_boot_diskette_on_a) {
   session.press(box, "Return");
   EXPECT_EQ(session.exit_code_of(program), 0);
 
+  EXPECT_TRUE(restarts_the_computer(prefix() / "machine.ini"));
   fs::path image = prefix() / "floppy-a.img";
   EXPECT_TRUE(fsck_clean(image));
   EXPECT_TRUE(has_boot_files(image));
@@ -167,8 +175,9 @@ TEST_F(builder_flows, default_machine_builds_a_boot_diskette_on_a) {
 TEST_F(builder_flows, a_build_onto_a_floppy_of_ones_own_names_the_image) {
   fs::path image = root / "Bootdiskette für Anna.img";
   fs::path out = root / "stdout.txt";
-  pid_t program = session.start("/bin/sh", {"-c", "exec \"$0\" --floppy \"$1\" >\"$2\"",
-                                            VOLMOBLD_PATH, image.string(), out.string()});
+  pid_t program = session.start_making_default_machine(
+      "/bin/sh",
+      {"-c", "exec \"$0\" --floppy \"$1\" >\"$2\"", VOLMOBLD_PATH, image.string(), out.string()});
   unsigned long wizard = wait_for(builder_title);
   ASSERT_NE(wizard, 0u);
   session.press(wizard, "Return");
@@ -184,6 +193,7 @@ TEST_F(builder_flows, a_build_onto_a_floppy_of_ones_own_names_the_image) {
   EXPECT_TRUE(fsck_clean(image));
   EXPECT_TRUE(has_boot_files(image));
   EXPECT_FALSE(has_boot_files(prefix() / "floppy-a.img"));
+  EXPECT_TRUE(restarts_the_computer(prefix() / "machine.ini"));
 }
 
 // A payload whose volmo.exe needs two 1.44 MB diskettes: OK at the prompt
@@ -193,6 +203,7 @@ TEST_F(builder_flows, a_set_on_an_image_drive_goes_on_to_the_next_image) {
   fs::path image = root / "Satz für Anna.img";
   fs::path second = root / "Satz für Anna-2.img";
   fs::path out = root / "stdout.txt";
+  make_recording_default_machine();
   pid_t program = session.start("/bin/sh", {"-c", "exec \"$0\" --floppy \"$1\" >\"$2\"",
                                             SET_PROGRAM, image.string(), out.string()});
   unsigned long wizard = wait_for(builder_title);
@@ -292,12 +303,13 @@ TEST_F(cd_flows, back_from_the_restart_page_and_the_diskette_instead) {
 }
 
 TEST_F(builder_flows, setup_mode_builds_without_a_success_box) {
-  pid_t program = run_program({"under_install"});
+  pid_t program = session.start_making_default_machine(VOLMOBLD_PATH, {"under_install"});
   unsigned long wizard = wait_for(setup_title);
   ASSERT_NE(wizard, 0u);
   EXPECT_TRUE(session.visible_windows_named(builder_title).empty());
   session.press(wizard, "alt+f"); // the first page is the diskette page: "&Fortsetzen"
   EXPECT_EQ(session.exit_code_of(program), 0);
+  EXPECT_TRUE(restarts_the_computer(prefix() / "machine.ini"));
   fs::path image = prefix() / "floppy-a.img";
   EXPECT_TRUE(fsck_clean(image));
   EXPECT_TRUE(has_boot_files(image));
@@ -376,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 class uninstall_switch : public builder_flows, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(uninstall_switch, never_shows_the_wizard) {
+  make_recording_default_machine();
   pid_t program = run_program({GetParam()});
   bool ended = poll_until([&] {
     for (unsigned long window : session.visible_program_windows()) {

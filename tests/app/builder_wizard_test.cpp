@@ -41,7 +41,7 @@ public:
     fs::create_directories(prefix / "drive_c");
     std::ofstream(prefix / "machine.ini")
         << "[system]\nfamily = nt\nrestart = record\n\n[drives]\n"
-           "A = floppy:a.img\nB = floppy:b.img\nC = fixed:drive_c\nE = floppy:e.img\n"
+           "A = floppy:a.img\nB = floppy:Übung für Anna.img\nC = fixed:drive_c\nE = floppy:e.img\n"
            "Z = cdrom:/\n";
     platform::machine m;
     platform::machine_error error;
@@ -257,12 +257,13 @@ TEST_P(builder_wizard, every_page_shows_its_texts_unclipped) {
   }
 }
 
+// Each letter says which image is behind it.
 TEST_P(builder_wizard, drive_page_offers_the_drives_in_letter_order) {
   ASSERT_TRUE(wizard->showPage(fx_builder_wizard::DRIVE_PAGE));
   settle();
   std::vector<FXWindow*> radios = shown_of_class(wizard, FXMETACLASS(FXRadioButton));
   ASSERT_EQ(radios.size(), 3u);
-  const char* letters[] = {"A:", "B:", "E:"};
+  const char* letters[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img"};
   for (size_t i = 0; i < radios.size(); ++i) {
     FXRadioButton* radio = static_cast<FXRadioButton*>(radios[i]);
     EXPECT_STREQ(radio->getText().text(), letters[i]);

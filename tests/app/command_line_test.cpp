@@ -3,6 +3,7 @@
 // missing display, all without a window).
 #include "app/command_line.h"
 #include "platform/machine/machine.h"
+#include "recording_machine.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ protected:
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // The machine of the process and of the programs it starts.
+    make_recording_default_machine();
   }
 
   // Hands the arguments to the hook as main() gets them; keeps what is left.
@@ -55,10 +58,17 @@ protected:
   std::vector<std::string> left() const { return {argv.begin() + 1, argv.begin() + argc}; }
   std::string drive_a() const { return platform::machine::current().drive_at('A').host_path; }
 
-  // Runs the real program; its exit status, stdout and stderr.
-  int program(const std::string& environment, const std::string& arguments) {
+  // Runs the real program; its exit status, stdout and stderr. With a
+  // display, what keeps it from starting shows in a box too, answered here.
+  int program(const std::string& environment, const std::string& arguments,
+              bool answers_a_box = false) {
+    require_recording_machine();
     std::string command = "cd '" + dir.string() + "' && env " + environment + " '" + VOLMOBLD_PATH +
                           "' " + arguments + " >out.txt 2>err.txt";
+    if (answers_a_box)
+      command = "(" + command +
+                ") & timeout 15 xdotool search --sync --onlyvisible --name "
+                "'^Fehler$' windowfocus --sync key Return >/dev/null; wait $!";
     int status = std::system(command.c_str());
     out = file_bytes(dir / "out.txt");
     err = file_bytes(dir / "err.txt");
@@ -194,7 +204,7 @@ TEST_F(command_line, a_missing_display_is_named_with_what_to_do) {
   }
 }
 
-// As a user sees it: the message names the file and why; no window opens.
+// As a user sees it: the message names the file and why.
 TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
   std::ofstream(dir / "notes.txt") << "Notes, not a diskette.\n";
   fs::create_directories(dir / "folder");
@@ -210,7 +220,7 @@ TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    EXPECT_EQ(program("", c.arguments), 1);
+    EXPECT_EQ(program("", c.arguments, true), 1);
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
     EXPECT_EQ(out, "");
   }

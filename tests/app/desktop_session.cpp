@@ -82,12 +82,40 @@ bool desktop_session::start_x_server(int dpi) {
 }
 
 pid_t desktop_session::start(const std::string& program, std::vector<std::string> arguments) {
+  require_recording_machine();
+  return spawn(program, std::move(arguments), {});
+}
+
+pid_t desktop_session::start_making_default_machine(const std::string& program,
+                                                    std::vector<std::string> arguments) {
+  const std::string prefix = prefix_of_started_programs();
+  if (access((prefix + "/machine.ini").c_str(), F_OK) == 0)
+    throw machine_would_restart_the_host(prefix + " has a machine already");
+  return spawn(program, std::move(arguments),
+               {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + prefix + ".no-system-bus"});
+}
+
+// The test's environment with the given variables put over it.
+pid_t desktop_session::spawn(const std::string& program, std::vector<std::string> arguments,
+                             std::vector<std::string> environment) {
+  for (char** at = environ; *at != nullptr; ++at) {
+    std::string variable = *at;
+    bool replaced = false;
+    for (const std::string& own : environment)
+      replaced |= variable.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;
+    if (!replaced)
+      environment.push_back(variable);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : environment)
+    envp.push_back(variable.data());
+  envp.push_back(nullptr);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
     return 0;
   started.insert(pid);
   return pid;

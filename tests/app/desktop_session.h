@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include "recording_machine.h"
 #include "shell_command.h"
 
 // Asks found every 10 ms until it holds; false when patience runs out.
@@ -34,7 +35,18 @@ public:
   // display's resources say Xft.dpi: dpi, as a high-DPI desktop's do.
   bool start_x_server(int dpi = 0);
 
+  // Starts a program under test on the machine of $VOLMOBLD_PREFIX; throws
+  // machine_would_restart_the_host, starting nothing, unless that machine
+  // says restart = record.
   pid_t start(const std::string& program, std::vector<std::string> arguments = {});
+
+  // For the tests of the default machine itself: starts the program on a
+  // prefix that has no machine yet, so that it makes the default one, which
+  // restarts the computer. Throws when the prefix has a machine already. The
+  // test answers no restart question and checks the machine.ini written; the
+  // program's system bus is a socket nobody listens on.
+  pid_t start_making_default_machine(const std::string& program,
+                                     std::vector<std::string> arguments = {});
 
   // The exit code, 128 + signal for a killed process, -1 when it does not end in time.
   int exit_code_of(pid_t pid, std::chrono::milliseconds patience = std::chrono::seconds(15));
@@ -58,6 +70,9 @@ public:
   void press(unsigned long window, const std::string& keys);
 
 private:
+  pid_t spawn(const std::string& program, std::vector<std::string> arguments,
+              std::vector<std::string> environment);
+
   pid_t x_server = 0;
   std::set<pid_t> started;
 };

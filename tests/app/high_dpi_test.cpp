@@ -38,6 +38,7 @@ protected:
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+    make_recording_default_machine();
     unsetenv("GDK_SCALE");
     fs::create_directories(SCREENSHOT_DIR);
   }

@@ -1,6 +1,7 @@
 // The program as a user starts it speaks the locale's language: its window
 // carries the English title under an English locale, the German one under
 // every other locale. Each copy is ended by its own process id.
+#include "recording_machine.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ using namespace std::chrono_literals;
 
 // The program under the locale, in the test folder, which has no catalogue.
 pid_t start_program(const std::string& lang) {
+  require_recording_machine();
   std::vector<std::string> environment;
   for (char** at = environ; *at != nullptr; ++at) {
     std::string variable = *at;
@@ -79,6 +81,7 @@ TEST(program_language, the_window_title_follows_the_locale) {
   // display.
   Display* held = XOpenDisplay(nullptr);
   ASSERT_NE(held, nullptr);
+  make_recording_default_machine();
   const struct {
     const char* lang;
     const char* title;

@@ -35,6 +35,7 @@ class second_copy : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
+    make_recording_default_machine();
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // The program's sockets go to a directory of the test's own too.

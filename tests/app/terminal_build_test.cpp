@@ -3,6 +3,7 @@
 // fsck.fat, mtools and QEMU.
 #include "floppy_tools.h"
 #include "qemu_machine.h"
+#include "recording_machine.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,22 @@ protected:
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
     fs::create_directories(dir);
+    make_recording_default_machine();
   }
 
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
-  // Runs a program without a display in the test's directory.
+  // Runs a program without a display in the test's directory, on the
+  // test's machine, or where environment names a prefix, on the default
+  // machine it makes there; its system bus is none either way.
   int run(const std::string& program, const std::string& arguments,
           const std::string& environment = "") {
-    std::string command = "cd " + shell_quoted(dir.string()) + " && env -u DISPLAY " + environment +
-                          " " + shell_quoted(program) + " " + arguments + " >out.txt 2>err.txt";
+    if (environment.find("VOLMOBLD_PREFIX=") == std::string::npos)
+      require_recording_machine();
+    std::string command = "cd " + shell_quoted(dir.string()) +
+                          " && env -u DISPLAY DBUS_SYSTEM_BUS_ADDRESS=unix:path=" +
+                          shell_quoted(path("no-system-bus")) + " " + environment + " " +
+                          shell_quoted(program) + " " + arguments + " >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     out = read_host_file(path("out.txt"));
     err = read_host_file(path("err.txt"));
@@ -147,6 +155,8 @@ TEST_F(terminal_build, the_machines_first_floppy_drive_without_floppy) {
       << err;
   EXPECT_EQ(out, prefix + "/floppy-a.img\n");
   EXPECT_EQ(run(VOLMOBLD_PATH, "--check", "VOLMOBLD_PREFIX=" + shell_quoted(prefix)), 0) << out;
+  EXPECT_EQ(why_restarts_are_not_recorded(prefix), prefix + "/machine.ini says restart = system")
+      << "the default machine the program made";
 }
 
 // A payload whose volmo.exe needs three 720 KB diskettes.

@@ -102,6 +102,7 @@ protected:
   // Runs the program from its own directory and answers each box that
   // turns up with the next key; the number of boxes answered.
   int run_answering(const std::vector<std::string>& keys) {
+    require_recording_machine();
     std::string directory = prefix.host("c/Programme/Volumora");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -47,6 +47,7 @@ protected:
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+    make_recording_default_machine();
     if (GetParam().window_manager) {
       ASSERT_NE(session.start("/usr/bin/openbox", {"--sm-disable"}), 0);
       ASSERT_TRUE(poll_until([] {

@@ -1,6 +1,7 @@
 // What `cmake --install` puts where GNUInstallDirs says, judged by the
 // tools a desktop and a user have: desktop-file-validate, man, unzip, and
 // the installed programs themselves.
+#include "recording_machine.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ protected:
     command_result install =
         run(std::string("cmake --install '") + BUILD_DIR + "' --prefix '" + prefix.string() + "'");
     ASSERT_EQ(install.status, 0) << install.output;
+    // The installed programs run on the test's machine.
+    make_recording_default_machine();
   }
 
   fs::path in_prefix(const std::string& relative) const { return prefix / relative; }
@@ -115,44 +118,70 @@ TEST_F(installed, the_manual_pages_render_without_warnings) {
   }
 }
 
-TEST_F(installed, the_menu_entries_are_the_manifests_shortcuts) {
+// One entry for the wizard; the removal and the restart into the boot medium
+// are its actions, each with the icon the entry names.
+TEST_F(installed, the_menu_entry_offers_the_removal_and_the_restart_as_actions) {
+  fs::path entry = applications("volmobld.desktop");
+  ASSERT_TRUE(fs::exists(entry));
+  command_result valid = run("desktop-file-validate '" + entry.string() + "'");
+  EXPECT_EQ(valid.status, 0) << valid.output;
+  EXPECT_EQ(valid.output, "");
+  std::string text = file_text(entry);
   const struct {
-    const char* file;
     const char* lines;
     const char* icon;
-  } entries[] = {
-      {"volmobld.desktop",
+  } groups[] = {
+      {"[Desktop Entry]\nType=Application\nVersion=1.0\n"
        "Name=Bootdiskette erstellen\nName[en]=Create boot diskette\n"
        "Comment=Ermöglicht die Erstellung von Bootdisketten mit der DOS-Version von Volumora\n"
        "Comment[en]=Lets you create boot diskettes with the DOS version of Volumora\n"
        "Exec=volmobld\n",
        "volmobld"},
-      {"volmobld-uninstall.desktop",
-       "Name=Volumora Deinstallieren\nName[en]=Uninstall Volumora\n"
-       "Comment=Volumora entfernen\nComment[en]=Remove Volumora\nExec=volmobld -uninstall\n",
-       "volmobld-uninstall"},
-      {"volmobld-reboot.desktop",
-       "Name=Volumora\nComment=Volumora starten\nComment[en]=Start Volumora\n"
+      {"\nStartupWMClass=volmobld\nActions=reboot;uninstall;\n", nullptr},
+      {"[Desktop Action reboot]\nName=Volumora starten\nName[en]=Start Volumora\n"
        "Exec=volmobld -reboot\n",
        "volmobld-reboot"},
+      {"[Desktop Action uninstall]\nName=Volumora Deinstallieren\nName[en]=Uninstall Volumora\n"
+       "Exec=volmobld -uninstall\n",
+       "volmobld-uninstall"},
   };
-  for (const auto& e : entries) {
-    SCOPED_TRACE(e.file);
-    fs::path entry = applications(e.file);
-    ASSERT_TRUE(fs::exists(entry));
-    command_result valid = run("desktop-file-validate '" + entry.string() + "'");
-    EXPECT_EQ(valid.status, 0) << valid.output;
-    EXPECT_EQ(valid.output, "");
-    std::string text = file_text(entry);
-    EXPECT_NE(text.find(e.lines), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string("\nIcon=") + e.icon + "\n"), std::string::npos) << text;
+  for (const auto& g : groups) {
+    SCOPED_TRACE(g.lines);
+    size_t at = text.find(g.lines);
+    ASSERT_NE(at, std::string::npos) << text;
+    if (!g.icon)
+      continue;
+    size_t icon_line = text.find("\nIcon=", at);
+    ASSERT_NE(icon_line, std::string::npos);
+    EXPECT_EQ(text.substr(icon_line + 6, text.find('\n', icon_line + 1) - icon_line - 6), g.icon);
     for (const char* size : {"16x16", "24x24", "32x32", "48x48"}) {
       fs::path icon =
-          in_prefix(DATADIR) / "icons/hicolor" / size / "apps" / (std::string(e.icon) + ".png");
+          in_prefix(DATADIR) / "icons/hicolor" / size / "apps" / (std::string(g.icon) + ".png");
       command_result picture = run("identify -format '%m %wx%h' '" + icon.string() + "'");
       EXPECT_EQ(picture.output, std::string("PNG ") + size) << icon;
     }
   }
+  for (const char* gone : {"volmobld-uninstall.desktop", "volmobld-reboot.desktop"})
+    EXPECT_FALSE(fs::exists(applications(gone))) << gone;
+}
+
+// What software centres read: valid AppStream that launches the menu entry.
+TEST_F(installed, the_metainfo_presents_the_program_and_launches_its_entry) {
+  fs::path metainfo = in_prefix(DATADIR) / "metainfo" / "volmobld.metainfo.xml";
+  ASSERT_TRUE(fs::exists(metainfo));
+  command_result valid = run("appstreamcli validate --no-net '" + metainfo.string() + "'");
+  EXPECT_EQ(valid.status, 0) << valid.output;
+  std::string text = file_text(metainfo);
+  EXPECT_NE(text.find("<launchable type=\"desktop-id\">volmobld.desktop</launchable>"),
+            std::string::npos);
+  EXPECT_NE(text.find("<binary>volmobld</binary>"), std::string::npos);
+  EXPECT_NE(text.find("<screenshot type=\"default\">"), std::string::npos);
+  // Read back by the AppStream library itself, as software centres do.
+  command_result read =
+      run("appstreamcli convert --format=yaml '" + metainfo.string() + "' - 2>/dev/null");
+  EXPECT_NE(read.output.find("Make the boot diskette of the Volumora partition tool"),
+            std::string::npos)
+      << read.output;
 }
 
 } // namespace

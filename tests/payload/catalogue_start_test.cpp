@@ -5,6 +5,7 @@
 #include "memory_file.h"
 #include "payload/catalogue_file.h"
 #include "payload/zip_file.h"
+#include "recording_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ protected:
   // Runs the program in the test's directory; gives its exit status.
   int run(const std::string& program, const std::string& arguments = "",
           const std::string& environment = "") {
+    require_recording_machine((dir / "prefix").string());
     const std::string command = "cd '" + dir.string() + "' && " + environment +
                                 " VOLMOBLD_PREFIX='" + (dir / "prefix").string() + "' '" + program +
                                 "' " + arguments + " > out.txt 2> err.txt";
@@ -227,7 +229,8 @@ TEST_F(catalogue_start, a_damaged_catalogue_in_the_current_directory_ends_the_pr
 }
 
 TEST_F(catalogue_start, a_program_file_outside_every_drive_is_named_before_the_abnormal_end) {
-  write_file(dir / "prefix" / "machine.ini", "[system]\nfamily = nt\n\n[drives]\nC = fixed:c\n");
+  write_file(dir / "prefix" / "machine.ini",
+             "[system]\nfamily = nt\nrestart = record\n\n[drives]\nC = fixed:c\n");
   EXPECT_EQ(run(PROBE), 255);
   EXPECT_EQ(err, "volmobld: the program file " + fs::canonical(PROBE).string() +
                      " lies on no drive of the machine: add a drive that holds it to [drives] in " +

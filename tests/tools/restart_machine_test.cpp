@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +67,40 @@ TEST(restart_machine, nt_carries_out_the_pending_operations_and_clears_them) {
   EXPECT_EQ(prefix.content("c/b.txt"), "moved over b");
   EXPECT_EQ(prefix.content("registry.reg").find("PendingFileRenameOperations"), std::string::npos);
   EXPECT_EQ(run_restart(prefix), "nothing pending\n");
+}
+
+// As GNU programs answer: help and version on stdout with 0, a wrong
+// argument on stderr with 2; none of them makes a machine.
+TEST(restart_machine, answers_help_and_version_and_makes_no_machine) {
+  const struct {
+    const char* arguments;
+    int status;
+    const char* out_start;
+    const char* err_start;
+  } cases[] = {
+      {"--help", 0, "Usage: volmobld-restart [--help | --version]\n", ""},
+      {"--version", 0, "volmobld-restart 0.", ""},
+      {"--now", 2, "",
+       "volmobld-restart: unrecognized option '--now'\nTry 'volmobld-restart --help'"},
+      {"later", 2, "", "volmobld-restart: extra operand 'later'\nTry"},
+      {"", 0, "nothing pending\n", ""},
+  };
+  const fs::path prefix = fs::path(std::getenv("HOME")) / "no machine yet";
+  fs::remove_all(prefix);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command =
+        "VOLMOBLD_PREFIX=" + shell_quoted(prefix.string()) + " " RESTART_PATH " " + c.arguments;
+    command_result out = run_command(command + " 2>/dev/null");
+    command_result err = run_command(command + " 2>&1 >/dev/null");
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(out.output.rfind(c.out_start, 0), 0u) << out.output;
+    EXPECT_EQ(err.output.rfind(c.err_start, 0), 0u) << err.output;
+    if (*c.err_start == '\0') {
+      EXPECT_EQ(err.output, "");
+    }
+    EXPECT_FALSE(fs::exists(prefix)) << "a machine was made";
+  }
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST(machine_ini, the_default_text_reads_as_the_default_machine) {
   EXPECT_EQ(config.windows_dir, "C:\\WINDOWS");
   EXPECT_EQ(config.desktop_dir, "C:\\Desktop");
   EXPECT_TRUE(config.shutdown_allowed);
-  EXPECT_FALSE(config.restart_system);
+  EXPECT_TRUE(config.restart_system) << "a restart of the default machine restarts the host";
   EXPECT_EQ(config.drives[0].kind, drive_kind::floppy);
   EXPECT_EQ(config.drives[0].host_path, "/p/floppy-a.img");
   EXPECT_EQ(config.drives['C' - 'A'].kind, drive_kind::fixed);

@@ -1,0 +1,104 @@
+// A build from the terminal keeps the computer awake while it writes to a
+// device, and only then: the requests go to a stand-in for systemd-logind on
+// a bus of the test's own (these computers have no logind, and no test may
+// ask the real one). A loop device stands in for a floppy drive.
+#include "private_bus.h"
+#include "recording_machine.h"
+#include "shell_command.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using lines = std::vector<std::string>;
+
+const std::string held = "inhibit sleep:idle|volmobld|Writing a boot diskette|block";
+
+bool wait_for_lines(const std::string& log, size_t count) {
+  for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(10ms))
+    if (lines_of_file(log).size() >= count)
+      return true;
+  return false;
+}
+
+struct backing_case {
+  const char* name;
+  bool device;        // a loop device over the image, else the image itself
+  lines logind_heard; // after "ready"
+};
+
+void PrintTo(const backing_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class sleep_lock : public ::testing::TestWithParam<backing_case> {
+protected:
+  void SetUp() override {
+    root = fs::path(std::getenv("HOME")) / GetParam().name;
+    fs::remove_all(root);
+    fs::create_directories(root);
+    make_recording_default_machine();
+    image = (root / "diskette.img").string();
+    ASSERT_EQ(run_command("mkfs.fat -C -F 12 " + shell_quoted(image) + " 1440 >/dev/null").status,
+              0);
+    floppy = image;
+    if (GetParam().device) {
+      if (geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+      command_result loop = run_command("losetup --find --show " + shell_quoted(image) + " 2>&1");
+      if (loop.status != 0)
+        GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
+      device = floppy = loop.output.substr(0, loop.output.find('\n'));
+    }
+    bus = std::make_unique<private_bus>(root.string());
+    ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
+    ASSERT_GT(bus->start({SYSTEM_PYTHON, STAND_IN_LOGIND, bus->address(), log()}), 0);
+    ASSERT_TRUE(wait_for_lines(log(), 1)) << "the stand-in did not take its name";
+  }
+
+  void TearDown() override {
+    bus.reset();
+    if (!device.empty())
+      run_command("losetup -d " + shell_quoted(device));
+  }
+
+  std::string log() const { return (root / "logind.log").string(); }
+
+  fs::path root;
+  std::string image, device, floppy;
+  std::unique_ptr<private_bus> bus;
+};
+
+TEST_P(sleep_lock, is_held_while_a_build_writes_to_a_device) {
+  require_recording_machine();
+  command_result build = run_command(
+      "env -u DISPLAY DBUS_SYSTEM_BUS_ADDRESS=" + shell_quoted(bus->address()) + " " +
+      shell_quoted(VOLMOBLD_PATH) + " --build --quiet --floppy " + shell_quoted(floppy) + " 2>&1");
+  ASSERT_EQ(build.status, 0) << build.output;
+  lines heard = {"ready"};
+  heard.insert(heard.end(), GetParam().logind_heard.begin(), GetParam().logind_heard.end());
+  wait_for_lines(log(), heard.size());
+  std::this_thread::sleep_for(100ms); // what would show a request too many
+  EXPECT_EQ(lines_of_file(log()), heard);
+  EXPECT_EQ(run_command("fsck.fat -n " + shell_quoted(floppy) + " >/dev/null").status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(backings, sleep_lock,
+                         ::testing::Values(backing_case{"device", true, {held, "released"}},
+                                           backing_case{"image", false, {}}),
+                         [](const ::testing::TestParamInfo<backing_case>& info) {
+                           return info.param.name;
+                         });
+
+} // namespace

@@ -1,0 +1,257 @@
+// A desktop user without root builds a boot diskette on a block device
+// through UDisks2, for real: a system bus, polkitd, systemd-udevd and udisksd
+// of the test's own, a loop device over a 1.44 MB diskette, and the program
+// run as an unprivileged user. polkitd runs in a mount namespace of its own,
+// where the test's rules folder lies over its rules folders, so nothing of the
+// computer's own configuration changes. Every service ends by its id.
+#include "desktop_session.h"
+#include "private_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string builder_title = "Volumora Diskette Erstellen";
+const char* const user = "nobody";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int status_of(const std::string& command) {
+  return run_command(command + " >/dev/null 2>&1").status;
+}
+
+// polkit's JavaScript rules: one that lets the user open devices through
+// UDisks2, one that refuses it.
+std::string open_device_rule(const char* result) {
+  return std::string("polkit.addRule(function(action, subject) {\n"
+                     "  if (action.id.indexOf(\"org.freedesktop.udisks2.open-device\") == 0 &&\n"
+                     "      subject.user == \"") +
+         user + "\")\n    return polkit.Result." + result + ";\n});\n";
+}
+
+class udisks_build : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (geteuid() != 0)
+      GTEST_SKIP() << "a system bus, polkitd, udevd, udisksd and loop devices need root";
+    account = getpwnam(user);
+    ASSERT_NE(account, nullptr) << "no user " << user;
+    root = fs::path(std::getenv("HOME")) /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(root);
+    for (const char* folder : {"prefix", "home", "run", "rules", "no-rules"})
+      fs::create_directories(root / folder);
+    image = root / "diskette.img";
+    ASSERT_EQ(status_of("mkfs.fat -C -F 12 " + shell_quoted(image.string()) + " 1440"), 0);
+    command_result loop = run_command("losetup --find --show " + shell_quoted(image.string()));
+    if (loop.status != 0)
+      GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
+    device = loop.output.substr(0, loop.output.find('\n'));
+    std::ofstream(root / "prefix" / "machine.ini")
+        << "[system]\nfamily = nt\nrestart = record\n\n[drives]\nA = floppy:" << device
+        << "\nZ = fixed:/\n";
+    for (const char* folder : {"prefix", "home", "run"})
+      ASSERT_EQ(chown((root / folder).c_str(), account->pw_uid, account->pw_gid), 0);
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    for (fs::path at = root; at != at.root_path(); at = at.parent_path())
+      fs::permissions(at, fs::perms::others_exec, fs::perm_options::add);
+    ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
+  }
+
+  void TearDown() override {
+    bus.reset();
+    if (!device.empty()) {
+      status_of("umount " + shell_quoted((root / "mounted").string()));
+      status_of("losetup -d " + shell_quoted(device));
+    }
+  }
+
+  // The services with the given polkit rule; false when one does not come up.
+  void start_services(const std::string& rule) {
+    std::ofstream(root / "rules" / "50-open-device.rules") << rule;
+    bus = std::make_unique<private_bus>(root.string());
+    ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
+    const std::string mounts = "mount --bind " + shell_quoted((root / "rules").string()) +
+                               " /etc/polkit-1/rules.d && mount --bind " +
+                               shell_quoted((root / "no-rules").string()) +
+                               " /usr/share/polkit-1/rules.d && exec /usr/lib/polkit-1/polkitd";
+    ASSERT_GT(bus->start({"unshare", "--mount", "--propagation", "private", "sh", "-c", mounts}),
+              0);
+    ASSERT_GT(bus->start({"/lib/systemd/systemd-udevd"}), 0);
+    ASSERT_TRUE(poll_until([&] { return status_of("udevadm control --ping") == 0; }))
+        << "udevd did not come up";
+    status_of("udevadm trigger --action=add --settle " + shell_quoted(device));
+    ASSERT_GT(bus->start({"/usr/libexec/udisks2/udisksd"}), 0);
+    const std::string object =
+        "/org/freedesktop/UDisks2/block_devices/" + device.substr(device.find_last_of('/') + 1);
+    ASSERT_TRUE(poll_until([&] {
+      return status_of("busctl --address=" + shell_quoted(bus->address()) +
+                       " get-property org.freedesktop.UDisks2 " + object +
+                       " org.freedesktop.UDisks2.Block DeviceNumber") == 0;
+    })) << "udisksd does not show the loop device";
+    // Readable by the user, as some seats make floppy drives: writing takes
+    // UDisks2 still. udevd sets the node's mode on every event, so this
+    // comes after the events of udisksd's start.
+    status_of("udevadm settle");
+    fs::permissions(device, fs::perms::others_read, fs::perm_options::add);
+  }
+
+  // The program as the user, on the machine whose drive A: is the device.
+  pid_t run_program_as_user() {
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address().c_str(), 1);
+    const std::string user_id = std::to_string(account->pw_uid);
+    const std::string group_id = std::to_string(account->pw_gid);
+    return session.start("/usr/bin/setpriv",
+                         {"--reuid=" + user_id, "--regid=" + group_id, "--clear-groups", "/bin/sh",
+                          "-c", "exec \"$0\" 2>\"$1\"", VOLMOBLD_PATH, stderr_file().string()});
+  }
+
+  fs::path stderr_file() const { return root / "run" / "stderr.txt"; }
+
+  // A box of the program beside the wizard, as the build shows them.
+  unsigned long wait_for_box_beside(unsigned long wizard) {
+    unsigned long found = 0;
+    poll_until([&] {
+      for (unsigned long window : session.visible_program_windows())
+        if (window != wizard && session.window_height(window) > 100)
+          found = window;
+      return found != 0;
+    });
+    return found;
+  }
+
+  void picture(unsigned long window, const std::string& name) {
+    output_of("import -window " + std::to_string(window) + " " +
+              shell_quoted((fs::path(SCREENSHOT_DIR) / (name + ".png")).string()));
+  }
+
+  // Welcome page, diskette page, the build: the box it ends with or asks in.
+  unsigned long start_the_build(pid_t program, unsigned long* wizard) {
+    if (program <= 0)
+      return 0;
+    *wizard = session.wait_for_new_window(builder_title);
+    if (*wizard == 0)
+      return 0;
+    session.press(*wizard, "Return");
+    session.press(*wizard, "Return");
+    return wait_for_box_beside(*wizard);
+  }
+
+  desktop_session session;
+  std::unique_ptr<private_bus> bus;
+  struct passwd* account = nullptr;
+  fs::path root, image;
+  std::string device;
+};
+
+TEST_F(udisks_build, an_allowed_user_builds_the_diskette_through_udisks) {
+  start_services(open_device_rule("YES"));
+  ASSERT_NE(status_of("/usr/bin/setpriv --reuid=" + std::to_string(account->pw_uid) +
+                      " --clear-groups --regid=" + std::to_string(account->pw_gid) +
+                      " sh -c 'echo >>\"$0\"' " + shell_quoted(device)),
+            0)
+      << "the user can write the device without UDisks2";
+  unsigned long wizard = 0;
+  pid_t program = run_program_as_user();
+  unsigned long box = start_the_build(program, &wizard);
+  ASSERT_NE(box, 0u) << read_file(stderr_file());
+  EXPECT_EQ(session.window_name(box), builder_title) << "the success message";
+  session.press(box, "Return");
+  EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(60)), 0);
+  EXPECT_EQ(status_of("fsck.fat -n " + shell_quoted(device)), 0);
+  std::string listing = output_of("mdir -b -i " + shell_quoted(device) + " ::");
+  for (const char* name : {"kelvane.sys", "kelvane.cfg", "mouse.com", "volmo1.bin"})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << " missing: " << listing;
+  EXPECT_EQ(read_file(stderr_file()), "");
+}
+
+TEST_F(udisks_build, a_refused_user_gets_the_write_protected_prompt_and_the_reason) {
+  start_services(open_device_rule("NO"));
+  const std::string before = read_file(device);
+  unsigned long wizard = 0;
+  pid_t program = run_program_as_user();
+  unsigned long box = start_the_build(program, &wizard);
+  ASSERT_NE(box, 0u) << read_file(stderr_file());
+  EXPECT_EQ(session.window_name(box), "Fehler");
+  picture(box, "udisks-refused");
+  EXPECT_EQ(session.visible_program_windows().size(), 2u) << "the wizard and the prompt";
+  session.press(box, "Escape");
+  EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(60)), 0);
+  EXPECT_NE(read_file(stderr_file())
+                .find(device + ": not written: UDisks2 did not open it: Not "
+                               "authorized"),
+            std::string::npos)
+      << read_file(stderr_file());
+  EXPECT_TRUE(read_file(device) == before) << "the device changed";
+}
+
+// A mounted device, or one larger than any diskette, is refused by the guard
+// before UDisks2 is asked for writing: where UDisks2 would say yes, the
+// device stays unchanged.
+struct busy_case {
+  const char* name;
+  const char* why; // what stderr says after the device's name
+};
+
+void PrintTo(const busy_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class busy_device : public udisks_build, public ::testing::WithParamInterface<busy_case> {};
+
+TEST_P(busy_device, is_refused_before_udisks_is_asked) {
+  start_services(open_device_rule("YES"));
+  std::string why = GetParam().why;
+  if (why == "it is mounted at ") {
+    fs::create_directories(root / "mounted");
+    command_result mounted = run_command("mount -t vfat -o ro " + shell_quoted(device) + " " +
+                                         shell_quoted((root / "mounted").string()) + " 2>&1");
+    if (mounted.status != 0)
+      GTEST_SKIP() << "this computer cannot mount a FAT file system: " << mounted.output;
+    why += (root / "mounted").string();
+  } else {
+    fs::resize_file(image, 5 << 20);
+    ASSERT_EQ(status_of("losetup --set-capacity " + shell_quoted(device)), 0);
+  }
+  const std::string before = read_file(device);
+  unsigned long wizard = 0;
+  pid_t program = run_program_as_user();
+  unsigned long box = start_the_build(program, &wizard);
+  ASSERT_NE(box, 0u) << read_file(stderr_file());
+  EXPECT_EQ(session.window_name(box), "Fehler");
+  session.press(box, "Escape");
+  EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(60)), 0);
+  const std::string said = read_file(stderr_file());
+  EXPECT_EQ(said, "volmobld: " + device + ": not written: " + why + "\n");
+  EXPECT_TRUE(read_file(device) == before) << "the device changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    devices, busy_device,
+    ::testing::Values(busy_case{"mounted", "it is mounted at "},
+                      busy_case{"larger_than_a_diskette",
+                                "its medium is larger than 2.88 MB, so it is no diskette"}),
+    [](const ::testing::TestParamInfo<busy_case>& info) { return info.param.name; });
+
+} // namespace

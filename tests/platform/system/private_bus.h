@@ -1,0 +1,38 @@
+// A D-Bus message bus of a test's own (dbus-daemon with a configuration
+// written by the test) and the services put on it, each started and ended by
+// its process id. Programs reach it through DBUS_SYSTEM_BUS_ADDRESS.
+#ifndef TESTS_PLATFORM_SYSTEM_PRIVATE_BUS_H
+#define TESTS_PLATFORM_SYSTEM_PRIVATE_BUS_H
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+class private_bus {
+public:
+  // Starts dbus-daemon with its configuration in directory; address() is
+  // empty when it did not come up.
+  explicit private_bus(const std::string& directory);
+  ~private_bus();
+  private_bus(const private_bus&) = delete;
+  private_bus& operator=(const private_bus&) = delete;
+
+  const std::string& address() const { return address_; }
+
+  // Starts a program with the bus as its system bus; its id, 0 on failure.
+  pid_t start(const std::vector<std::string>& argv);
+
+  // Ends one started program by its id.
+  void stop(pid_t pid);
+
+private:
+  std::string socket_folder;
+  std::string address_;
+  std::vector<pid_t> started;
+};
+
+// Lines of a text file; none when it does not exist.
+std::vector<std::string> lines_of_file(const std::string& path);
+
+#endif
