@@ -13,7 +13,8 @@
 
 // One dialog at a time. Every operation lets pending events run before it
 // returns; in setup mode they run with the progress dialog as the
-// application's modal window. Prompts are OK/Cancel error boxes.
+// application's modal window. Prompts are OK/Cancel error boxes, but for the
+// next diskette, which has OK only (Escape says no).
 class fx_build_dialogs : public build_face {
 public:
   void show_status(const FX::FXString& title, const FX::FXString& text) override;

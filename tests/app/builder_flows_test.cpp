@@ -343,7 +343,9 @@ TEST_P(no_floppy, the_no_drive_page_ends_the_program) {
 INSTANTIATE_TEST_SUITE_P(
     modes, no_floppy,
     ::testing::Values(no_drive_case{"builder", {}, "Volumora Diskette Erstellen", "Return alt+f"},
-                      no_drive_case{"setup", {"under_install"}, "Volumora Setup", "alt+w"}),
+                      no_drive_case{"setup", {"under_install"}, "Volumora Setup", "alt+w"},
+                      no_drive_case{
+                          "setup_gnu_form", {"--under-install"}, "Volumora Setup", "alt+w"}),
     [](const ::testing::TestParamInfo<no_drive_case>& info) { return info.param.name; });
 
 struct reboot_case {
@@ -351,6 +353,7 @@ struct reboot_case {
   const char* shutdown;
   const char* answer;
   int requests;
+  const char* option = "-reboot";
 };
 
 void PrintTo(const reboot_case& c, std::ostream* out) {
@@ -363,7 +366,7 @@ TEST_P(reboot_switch, asks_and_requests_a_restart_on_yes_only) {
   const reboot_case& c = GetParam();
   make_machine({{'A', "floppy", "a.img"}, {'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}},
                c.shutdown);
-  pid_t program = run_program({"-reboot"});
+  pid_t program = run_program({c.option});
   unsigned long box = wait_for(restart_box_title);
   ASSERT_NE(box, 0u);
   EXPECT_TRUE(session.visible_windows_named(builder_title).empty());
@@ -377,13 +380,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(reboot_case{"yes", "allowed", "alt+j", 1},
                       reboot_case{"no", "allowed", "alt+n", 0},
                       reboot_case{"escape", "allowed", "Escape", 0},
-                      reboot_case{"yes_without_the_privilege", "denied", "alt+j", 0}),
+                      reboot_case{"yes_without_the_privilege", "denied", "alt+j", 0},
+                      reboot_case{"yes_gnu_form", "allowed", "alt+j", 1, "--reboot"}),
     [](const ::testing::TestParamInfo<reboot_case>& info) { return info.param.name; });
 
 // The removal runs instead of the wizard; whatever it asks is declined.
-TEST_F(builder_flows, uninstall_never_shows_the_wizard) {
+class uninstall_switch : public builder_flows, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(uninstall_switch, never_shows_the_wizard) {
   make_recording_default_machine();
-  pid_t program = run_program({"-uninstall"});
+  pid_t program = run_program({GetParam()});
   bool ended = poll_until([&] {
     for (unsigned long window : session.visible_program_windows()) {
       EXPECT_NE(session.window_name(window), builder_title);
@@ -394,5 +400,11 @@ TEST_F(builder_flows, uninstall_never_shows_the_wizard) {
   EXPECT_TRUE(ended);
   EXPECT_EQ(session.exit_code_of(program), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(forms, uninstall_switch, ::testing::Values("-uninstall", "--uninstall"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return info.param[1] == '-' ? std::string("gnu_form")
+                                                       : std::string("own_switch");
+                         });
 
 } // namespace
