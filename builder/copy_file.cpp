@@ -26,6 +26,19 @@ void free_copy_buffer() {
   copy_buffer.reset();
 }
 
+uint32_t read_fully(input_file* file, void* buffer, uint32_t length) {
+  uint8_t* bytes = static_cast<uint8_t*>(buffer);
+  uint32_t total = 0;
+  while (total < length && file->error == file_ok) {
+    uint32_t got = 0;
+    file->read(bytes + total, length - total, &got);
+    if (got == 0)
+      break;
+    total += got;
+  }
+  return total;
+}
+
 void copy_stream(input_file* source, output_file* target) {
   for (;;) {
     uint32_t got = 0;

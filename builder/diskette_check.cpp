@@ -1,6 +1,7 @@
 #include "builder/diskette_check.h"
 
 #include "builder/boot_sector_image.h"
+#include "builder/copy_file.h"
 #include "builder/file_lists.h"
 #include "builder/sector_device.h"
 #include "builder/volume_set_writer.h"
@@ -49,19 +50,6 @@ std::string format(const char* pattern, ...) {
 
 uint32_t get32(const uint8_t* at) {
   return at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t(at[3]) << 24);
-}
-
-// Reads up to length bytes, fewer only at the end of the file.
-uint32_t read_fully(input_file* file, uint8_t* buffer, uint32_t length) {
-  uint32_t total = 0;
-  while (total < length && file->error == file_ok) {
-    uint32_t got = 0;
-    file->read(buffer + total, length - total, &got);
-    if (got == 0)
-      break;
-    total += got;
-  }
-  return total;
 }
 
 // One diskette open for reading while a check looks at it.

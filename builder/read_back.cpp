@@ -11,19 +11,6 @@
 
 namespace {
 
-// Reads up to length bytes, fewer only at the end of the file.
-uint32_t read_fully(input_file* file, char* buffer, uint32_t length) {
-  uint32_t total = 0;
-  while (total < length && file->error == file_ok) {
-    uint32_t got = 0;
-    file->read(buffer + total, length - total, &got);
-    if (got == 0)
-      break;
-    total += got;
-  }
-  return total;
-}
-
 struct two_buffers {
   std::unique_ptr<char[]> expected{new (std::nothrow) char[copy_buffer_size]};
   std::unique_ptr<char[]> found{new (std::nothrow) char[copy_buffer_size]};
