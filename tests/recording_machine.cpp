@@ -85,8 +85,16 @@ void make_recording_default_machine(const std::string& prefix) {
   std::filesystem::create_directories(prefix);
   const std::string temporary = ini + ".recording." + std::to_string(getpid());
   std::ofstream(temporary, std::ios::binary | std::ios::trunc) << text;
-  if (link(temporary.c_str(), ini.c_str()) != 0 && errno != EEXIST)
+  // A test program that links the program's start-up may have made the
+  // untouched default machine before the test began: that one is replaced.
+  std::ifstream existing(ini, std::ios::binary);
+  std::string old_text((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+  if (existing && old_text == platform::default_machine_ini) {
+    if (rename(temporary.c_str(), ini.c_str()) != 0)
+      throw std::runtime_error(ini + ": " + std::strerror(errno));
+  } else if (link(temporary.c_str(), ini.c_str()) != 0 && errno != EEXIST) {
     throw std::runtime_error(ini + ": " + std::strerror(errno));
+  }
   unlink(temporary.c_str());
   platform::machine_error error;
   if (!platform::create_default_machine(prefix, &error))
