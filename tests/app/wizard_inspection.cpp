@@ -105,6 +105,10 @@ std::string use_machine_with_every_page() {
   return "";
 }
 
+void PrintTo(const mode_case& mode, std::ostream* out) {
+  *out << mode.name;
+}
+
 // Caption entries: 1063 "&Weiter >", 1061 "&Fertig", 1064 "&Fortsetzen", 87 "&Neustart".
 const mode_case builder_mode{"builder",
                              false,

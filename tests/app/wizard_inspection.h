@@ -9,6 +9,7 @@
 #include <fx.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct mode_case {
 // one of them named outside ASCII, and a CD it was started from; it records
 // restart requests. What went wrong, or nothing.
 std::string use_machine_with_every_page();
+
+void PrintTo(const mode_case& mode, std::ostream* out);
 
 // Every page of each mode on a machine with three floppy drives, started
 // from a CD, in the order a user meets them.
