@@ -245,9 +245,10 @@ TEST_P(high_dpi_box, keeps_within_its_width_on_the_screen_and_clips_nothing) {
   const box_case& box = *c.box;
   box_catcher catcher(SCREENSHOT_DIR, picture_name(c.at, std::string("box-") + box.name));
   application->addTimeout(&catcher, 1, 10);
-  FXString text = box.text == 0             ? FXString()
-                  : box.argument == nullptr ? fxqCatalogueText(box.text)
-                                            : catalogue_message(box.text, box.argument);
+  FXString text;
+  if (box.text != 0)
+    text = box.argument ? FXString(catalogue_message(box.text, box.argument).c_str())
+                        : fxqCatalogueText(box.text);
   text += box.below;
   box.show(application->getRootWindow(), box.buttons, fxqCatalogueText(box.caption), "%s",
            text.text());
@@ -275,22 +276,22 @@ struct dialog_case {
 const dialog_case dialogs[] = {
     {"initialising",
      [](fx_build_dialogs& d) {
-       d.show_status(fxqCatalogueText(build_text::builder_title),
-                     fxqCatalogueText(build_text::initialising));
+       d.show_status(catalogue_string(build_text::builder_title),
+                     catalogue_string(build_text::initialising));
      }},
     {"reading-boot-sector",
      [](fx_build_dialogs& d) {
-       d.show_status(fxqCatalogueText(build_text::builder_title),
-                     fxqCatalogueText(build_text::reading_boot_sector));
+       d.show_status(catalogue_string(build_text::builder_title),
+                     catalogue_string(build_text::reading_boot_sector));
      }},
     {"writing-boot-sector",
      [](fx_build_dialogs& d) {
-       d.show_status(fxqCatalogueText(build_text::builder_title),
-                     fxqCatalogueText(build_text::writing_boot_sector));
+       d.show_status(catalogue_string(build_text::builder_title),
+                     catalogue_string(build_text::writing_boot_sector));
      }},
     {"progress",
      [](fx_build_dialogs& d) {
-       d.show_progress(fxqCatalogueText(build_text::builder_title), 1000);
+       d.show_progress(catalogue_string(build_text::builder_title), 1000);
        d.show_copying("ramdisk.exe");
        d.advance_progress(400);
      }},
