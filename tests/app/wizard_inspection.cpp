@@ -3,7 +3,9 @@
 #include "platform/machine/machine.h"
 
 #include <FXPNGImage.h>
+#include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,8 +92,18 @@ FXint accent_pixels_in_picture(FXWindow* window, const std::string& dir, const s
   return accent;
 }
 
+// Each test runs in a process of its own, two at a time: a machine folder per
+// test, so that no two write the same machine.ini or restart log.
+static std::string machine_folder() {
+  std::string name = "wizard-machine-" + ::testing::GTEST_FLAG(filter);
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c)) && c != '-')
+      c = '_';
+  return name;
+}
+
 std::string use_machine_with_every_page() {
-  fs::path prefix = fs::path(std::getenv("VOLMOBLD_PREFIX")) / "wizard-machine";
+  fs::path prefix = fs::path(std::getenv("VOLMOBLD_PREFIX")) / machine_folder();
   fs::create_directories(prefix / "drive_c");
   std::ofstream(prefix / "machine.ini")
       << "[system]\nfamily = nt\nrestart = record\n\n[drives]\n"
