@@ -2,7 +2,7 @@
 
 #include "builder/build_texts.h"
 #include "builder/diskette_images.h"
-#include "payload/catalogue_language.h"
+#include "language/own_text.h"
 #include "payload/file_object.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/machine.h"
@@ -62,9 +62,9 @@ void terminal_build_face::draw_progress() {
     return;
   drawn_percent = percent;
   drawn_file = copying;
-  draw_line(FXString().format(
-      "%s %llu/%llu %s %u%%", copying.text(), static_cast<unsigned long long>(done),
-      static_cast<unsigned long long>(total), in_messages_language("bytes", "Bytes"), percent));
+  draw_line(FXString().format("%s %llu/%llu %s %u%%", copying.text(),
+                              static_cast<unsigned long long>(done),
+                              static_cast<unsigned long long>(total), own_text("bytes"), percent));
 }
 
 void terminal_build_face::show_status(const FXString&, const FXString& text) {
@@ -116,22 +116,16 @@ bool terminal_build_face::ask_remove_write_protection(const char* drive_path) {
 bool terminal_build_face::ask_next_diskette(const char* drive_path, uint32_t volume) {
   size_t next = volume - 1;
   if (next >= diskettes.size()) {
-    say(FXString().format(
-        in_messages_language("the set needs diskette #%u: give it with one more "
-                             "--floppy PATH",
-                             "der Satz braucht Diskette #%u: geben Sie sie mit einem "
-                             "weiteren --floppy PFAD an"),
-        volume));
+    say(FXString().format(own_text("the set needs diskette #%u: give it with one more "
+                                   "--floppy PATH"),
+                          volume));
     return false;
   }
   const std::string& path = diskettes[next];
   std::string why;
   if (platform::examine_floppy_backing(path, &why) == platform::floppy_backing::missing &&
       make_blank_diskette_image(path, diskette_kilobytes(diskettes[0])) != ERROR_SUCCESS) {
-    say(FXString().format(
-        in_messages_language("%s: cannot create a blank diskette image",
-                             "%s: leeres Diskettenabbild kann nicht angelegt werden"),
-        path.c_str()));
+    say(FXString().format(own_text("%s: cannot create a blank diskette image"), path.c_str()));
     return false;
   }
   platform::machine::current().set_drive(drive_path[0], {platform::drive_kind::floppy, path});
