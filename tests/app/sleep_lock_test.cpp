@@ -24,14 +24,6 @@ using lines = std::vector<std::string>;
 
 const std::string held = "inhibit sleep:idle|volmobld|Writing a boot diskette|block";
 
-bool wait_for_lines(const std::string& log, size_t count) {
-  for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(10ms))
-    if (lines_of_file(log).size() >= count)
-      return true;
-  return false;
-}
-
 struct backing_case {
   const char* name;
   bool device;        // a loop device over the image, else the image itself
@@ -63,8 +55,7 @@ protected:
     }
     bus = std::make_unique<private_bus>(root.string());
     ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
-    ASSERT_GT(bus->start({SYSTEM_PYTHON, STAND_IN_LOGIND, bus->address(), log()}), 0);
-    ASSERT_TRUE(wait_for_lines(log(), 1)) << "the stand-in did not take its name";
+    ASSERT_TRUE(start_stand_in_logind(*bus, log())) << "the stand-in did not take its name";
   }
 
   void TearDown() override {

@@ -22,14 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using lines = std::vector<std::string>;
 
-bool wait_for_lines(const std::string& log, size_t count) {
-  for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(10ms))
-    if (lines_of_file(log).size() >= count)
-      return true;
-  return false;
-}
-
 class logind_requests : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -43,8 +35,7 @@ protected:
   }
 
   void start_logind() {
-    ASSERT_GT(bus->start({SYSTEM_PYTHON, STAND_IN_LOGIND, bus->address(), log()}), 0);
-    ASSERT_TRUE(wait_for_lines(log(), 1)) << "the stand-in did not take its name";
+    ASSERT_TRUE(start_stand_in_logind(*bus, log())) << "the stand-in did not take its name";
     ASSERT_EQ(lines_of_file(log()), lines{"ready"});
   }
 

@@ -1,6 +1,7 @@
 #include "private_bus.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -114,10 +116,24 @@ void private_bus::stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+bool start_stand_in_logind(private_bus& bus, const std::string& log) {
+  return bus.start({SYSTEM_PYTHON, STAND_IN_LOGIND, bus.address(), log}) > 0 &&
+         wait_for_lines(log, 1);
+}
+
 std::vector<std::string> lines_of_file(const std::string& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
+}
+
+bool wait_for_lines(const std::string& path, size_t count) {
+  using namespace std::chrono_literals;
+  for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(10ms))
+    if (lines_of_file(path).size() >= count)
+      return true;
+  return false;
 }

@@ -32,7 +32,15 @@ private:
   std::vector<pid_t> started;
 };
 
+// Starts the stand-in for systemd-logind on bus; it writes every request it
+// answers to log, one line each, after a first line "ready" once it holds
+// logind's name. True when it got that far within 15 s.
+bool start_stand_in_logind(private_bus& bus, const std::string& log);
+
 // Lines of a text file; none when it does not exist.
 std::vector<std::string> lines_of_file(const std::string& path);
+
+// Waits up to 15 s until the file has at least count lines; whether it has.
+bool wait_for_lines(const std::string& path, size_t count);
 
 #endif

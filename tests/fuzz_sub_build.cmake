@@ -1,0 +1,30 @@
+# What every fuzz sub-build shares: C++17, clang's libFuzzer with
+# AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors, and
+# the sources' root (as `root`) on the include path. A sub-build's own
+# CMakeLists.txt includes this after its project().
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+
+get_filename_component(root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(sanitizers -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+add_compile_options(${sanitizers} -g -O1 -Wall -Wextra -Werror)
+add_link_options(${sanitizers})
+include_directories(${root})
+
+# The platform layer (with the language module below it) as one static
+# library, fuzzed_layer, for the targets that reach it; each target links
+# only the objects it needs.
+function(add_fuzzed_platform_layer)
+  file(GLOB layer_sources
+    ${root}/platform/core/*.cpp ${root}/platform/host/*.cpp ${root}/platform/volumes/*.cpp
+    ${root}/platform/machine/*.cpp ${root}/platform/fat/*.cpp ${root}/platform/registry/*.cpp
+    ${root}/platform/files/*.cpp ${root}/platform/devices/*.cpp ${root}/platform/system/*.cpp
+    ${root}/language/*.cpp)
+  find_package(ICU REQUIRED COMPONENTS uc data)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
+  # A device the user may not open is asked of UDisks2 over sd-bus.
+  pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+  add_library(fuzzed_layer STATIC ${layer_sources})
+  target_link_libraries(fuzzed_layer PUBLIC ICU::uc ICU::data PkgConfig::UDEV PkgConfig::SYSTEMD)
+endfunction()
