@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct locale_case {
-  const char* environment; // after "env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE"
+  const char* environment; // after "env -u DISPLAY -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE"
   bool german;
 };
 
@@ -42,17 +43,19 @@ struct text_case {
   const char* name;
   std::string command; // the program and its arguments, 2>&1
   int status;
-  const char* english; // how the output starts
-  const char* german;
+  std::string english; // how the output starts
+  std::string german;
 };
 
 class own_texts : public ::testing::Test {
 protected:
   void SetUp() override { make_recording_default_machine(); }
 
+  // Without a display, what keeps the program from starting is said on
+  // stderr only, in no box.
   command_result run(const locale_case& locale, const std::string& command) {
     require_recording_machine();
-    return run_command("env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE " +
+    return run_command("env -u DISPLAY -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE " +
                        std::string(locale.environment) + " " + command + " 2>&1");
   }
 };
@@ -63,6 +66,11 @@ TEST_F(own_texts, follow_the_catalogues_language_in_every_locale) {
   fs::remove(link);
   fs::create_symlink(VOLMOBLD_PATH, link);
   const std::string program = shell_quoted(VOLMOBLD_PATH);
+  // A machine that says record and is broken two lines further down.
+  const fs::path broken = fs::path(std::getenv("HOME")) / "broken machine";
+  fs::create_directories(broken);
+  std::ofstream(broken / "machine.ini") << "[system]\nrestart = record\nfamily = nx\n";
+  const std::string where = broken.string() + "/machine.ini:3: ";
   const text_case texts[] = {
       {"help", program + " --help", 0, "Usage: volmobld [--floppy PATH]",
        "Aufruf: volmobld [--floppy PFAD]"},
@@ -76,6 +84,10 @@ TEST_F(own_texts, follow_the_catalogues_language_in_every_locale) {
        "volmobld: die Optionen '--build' und '--check' schließen einander aus\n"},
       {"missing diskette", program + " --check --floppy none.img", 1,
        "volmobld: none.img: no such file\n", "volmobld: none.img: Datei nicht gefunden\n"},
+      {"broken machine",
+       "VOLMOBLD_PREFIX=" + shell_quoted(broken.string()) + " " + program + " --check", 2,
+       "volmobld: " + where + "family must be 9x or nt, not 'nx'\n",
+       "volmobld: " + where + "family muss 9x oder nt sein, nicht 'nx'\n"},
       {"restart help", shell_quoted(RESTART_PATH) + " --help", 0,
        "Usage: volmobld-restart [--help | --version]\n",
        "Aufruf: volmobld-restart [--help | --version]\n"},
@@ -88,7 +100,7 @@ TEST_F(own_texts, follow_the_catalogues_language_in_every_locale) {
       SCOPED_TRACE(std::string(locale.environment) + " " + text.name);
       command_result result = run(locale, text.command);
       EXPECT_EQ(result.status, text.status);
-      const char* expected = locale.german ? text.german : text.english;
+      const std::string& expected = locale.german ? text.german : text.english;
       EXPECT_EQ(result.output.rfind(expected, 0), 0u) << result.output;
     }
 }

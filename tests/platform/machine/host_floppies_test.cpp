@@ -48,7 +48,8 @@ TEST(host_floppies, auto_is_read_from_the_drives_section) {
   platform::machine_error error;
   parsed("floppies = some\n", &error);
   EXPECT_EQ(error.line, 10);
-  EXPECT_NE(error.message.find("auto or none"), std::string::npos) << error.message;
+  EXPECT_EQ(error.message,
+            own_format("%s must be %s or %s, not '%s'", "floppies", "auto", "none", "some"));
 }
 
 TEST(host_floppies, devices_take_the_first_free_letters_from_a) {
