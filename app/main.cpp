@@ -1,21 +1,19 @@
-// The entry routine: one application object, the builder window, the
-// single-instance check, then exactly one of the three flows.
+// The entry routine: the command line, then either a command that runs on
+// the terminal or the window module with one of the three flows.
 #include "app/command_line.h"
-#include "app/fx_vmo_builder.h"
-#include "app/start_errors.h"
-#include "app/vmo_app.h"
+#include "app/stderr_copy.h"
+#include "app/window_module.h"
 #include "platform/machine/machine.h"
 
 #include <cstdio>
 #include <cstring>
-
-using namespace FX;
+#include <vector>
 
 namespace {
 
 // The machine is read before every other static of the program: the
 // catalogue needs it to find the program file. A broken one is kept for
-// main() to report, where the toolkit can show it; until then the computer's
+// main() to report, where a box can show it; until then the computer's
 // root as the only drive lets the catalogue load.
 class early_machine {
 public:
@@ -56,11 +54,12 @@ bool runs_without_a_window(int argc, char** argv) {
 // program that would show a window, on screen.
 std::optional<int> take_command_line(int& argc, char** argv) {
   const bool windowless = runs_without_a_window(argc, argv);
-  remember_display(argc, argv);
+  // The box goes to the display the arguments as given name.
+  const std::vector<char*> given(argv, argv + argc);
   if (!machine_at_start.failure.empty()) {
     std::fputs(machine_at_start.failure.c_str(), stderr);
     if (!windowless)
-      show_start_error(machine_at_start.failure);
+      show_start_error_box(given, machine_at_start.failure);
     return 2;
   }
   if (windowless)
@@ -69,7 +68,7 @@ std::optional<int> take_command_line(int& argc, char** argv) {
   std::optional<int> status = handle_command_line(argc, argv);
   std::string complaint = said.finish();
   if (status && *status != 0 && !complaint.empty())
-    show_start_error(complaint);
+    show_start_error_box(given, complaint);
   return status;
 }
 
@@ -78,19 +77,5 @@ std::optional<int> take_command_line(int& argc, char** argv) {
 int main(int argc, char* argv[]) {
   if (std::optional<int> status = take_command_line(argc, argv))
     return *status;
-  vmo_app* application = new vmo_app;
-  application->init(argc, argv, true);
-  // Made on every start, also when a removal flow runs instead of the wizard.
-  fx_vmo_builder* builder = new fx_vmo_builder(application);
-  application->create();
-  if (application->uninstall_requested) {
-    application->runUninstall();
-  } else if (application->reboot_requested) {
-    application->runRestartToBootMedium();
-  } else {
-    builder->show(PLACEMENT_SCREEN);
-    application->runModalFor(builder);
-  }
-  delete application;
-  return 0;
+  return run_window_flows(argc, argv);
 }

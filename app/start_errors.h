@@ -15,20 +15,4 @@ void remember_display(int argc, char** argv);
 // program's application object exists.
 void show_start_error(const std::string& message);
 
-// Everything written to stderr while it lives still goes there, and is kept.
-class stderr_copy {
-public:
-  stderr_copy();
-  ~stderr_copy();
-  stderr_copy(const stderr_copy&) = delete;
-  stderr_copy& operator=(const stderr_copy&) = delete;
-
-  // Stops copying; what was written.
-  std::string finish();
-
-private:
-  int saved = -1;
-  int kept = -1;
-};
-
 #endif

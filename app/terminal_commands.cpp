@@ -49,7 +49,7 @@ int build_from_terminal(const std::vector<const char*>& floppies, bool quiet) {
   if (!made)
     return failure;
   if (!quiet)
-    face.say(catalogue_message(diskette_made, FX::FXString()));
+    face.say(catalogue_message(diskette_made, std::string()));
   for (const std::string& path : face.used_diskettes())
     std::printf("%s\n", path.c_str());
   return success;

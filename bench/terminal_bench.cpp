@@ -5,12 +5,12 @@
 // the six files out and cmp comparing them. Alternated A B A B; prints min,
 // median and max of each and of the ratios, and the peak memory of our
 // processes against mcopy's. For orientation also the program doing nothing
-// but --version: the start-up that every run of it pays.
+// but --version: the start-up that every run of it pays. Each run goes
+// through the process probe, which measures it from a small process.
 #include "builder/boot_sector_image.h"
 #include "recording_machine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -27,7 +27,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using clock_type = std::chrono::steady_clock;
 
 constexpr int pairs = 11;
 const char* const six_files[] = {"kelvane.sys", "kelvane.cfg", "splash.run",
@@ -39,9 +38,15 @@ struct run_result {
   long peak_kilobytes = 0;
 };
 
-// Runs argv to its end, its output to /dev/null.
+// Runs argv to its end, its output to /dev/null, through the process probe:
+// a child spawned straight from this process would count this process's
+// resident size as its own peak. Time and peak are the probe's (fork to
+// reaping), CPU time is user and system of the probe and its child.
 run_result timed_run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
+  static const std::string probe_result =
+      (fs::temp_directory_path() / ("terminal_bench.probe." + std::to_string(getpid()))).string();
+  std::vector<char*> argv = {const_cast<char*>(PROCESS_PROBE),
+                             const_cast<char*>(probe_result.c_str())};
   for (const std::string& a : arguments)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -49,19 +54,19 @@ run_result timed_run(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   run_result result;
-  clock_type::time_point start = clock_type::now();
   pid_t child = 0;
-  int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0)
     return result;
   int status = 0;
   struct rusage usage {};
   wait4(child, &status, 0, &usage);
-  double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  long long nanoseconds = 0;
+  std::ifstream(probe_result) >> result.peak_kilobytes >> nanoseconds;
+  fs::remove(probe_result);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    result.seconds = seconds;
-  result.peak_kilobytes = usage.ru_maxrss;
+    result.seconds = nanoseconds / 1e9;
   result.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return result;

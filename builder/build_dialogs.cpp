@@ -110,13 +110,13 @@ FXWindow* message_owner() {
   return builder_application->getMainWindow();
 }
 
-void fx_build_dialogs::show_status(const FXString& title, const FXString& text) {
-  open_dialog(title, text);
+void fx_build_dialogs::show_status(const std::string& title, const std::string& text) {
+  open_dialog(title.c_str(), text.c_str());
   show_dialog();
 }
 
-void fx_build_dialogs::show_progress(const FXString& title, uint32_t total) {
-  open_dialog(title, " ");
+void fx_build_dialogs::show_progress(const std::string& title, uint32_t total) {
+  open_dialog(title.c_str(), " ");
   FXApp* app = builder_application;
   const FXint pad = fxqScaled(app, 2);
   bar = new FXProgressBar(dialog, nullptr, 0,
@@ -134,7 +134,7 @@ void fx_build_dialogs::advance_progress(uint32_t bytes) {
 
 void fx_build_dialogs::show_copying(const char* source_name) {
   if (label)
-    label->setText(catalogue_message(build_text::copying_file, source_name));
+    label->setText(catalogue_message(build_text::copying_file, source_name).c_str());
   paint_now();
 }
 

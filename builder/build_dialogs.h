@@ -17,8 +17,8 @@
 // next diskette, which has OK only (Escape says no).
 class fx_build_dialogs : public build_face {
 public:
-  void show_status(const FX::FXString& title, const FX::FXString& text) override;
-  void show_progress(const FX::FXString& title, uint32_t total) override;
+  void show_status(const std::string& title, const std::string& text) override;
+  void show_progress(const std::string& title, uint32_t total) override;
   void advance_progress(uint32_t bytes) override;
   // "Kopiere Datei: %s" with the source name.
   void show_copying(const char* source_name) override;
@@ -27,9 +27,9 @@ public:
   void begin_work() override;
   void end_work() override;
   // An error box with OK only.
-  void show_error(int entry, const FX::FXString& argument) override;
+  void show_error(int entry, const std::string& argument) override;
   // Letter and colon.
-  FX::FXString drive_name(const char* drive_path) override;
+  std::string drive_name(const char* drive_path) override;
   bool ask_insert_diskette(const char* drive_path) override;
   bool ask_remove_write_protection(const char* drive_path) override;
   bool ask_repeat_build() override;

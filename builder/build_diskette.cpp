@@ -6,12 +6,9 @@
 #include "builder/file_lists.h"
 #include "builder/removable_disk.h"
 #include "platform/fat/boot_parameters.h"
-#include "wizard/FXQCatalogue.h"
 
 #include <cstring>
 #include <memory>
-
-using namespace FX;
 
 namespace {
 
@@ -24,7 +21,7 @@ constexpr int other_kind_tries = 5;
 constexpr uint8_t read_again = 0xFF;
 
 void show_build_status(int entry) {
-  show_status(fxqCatalogueText(build_text::builder_title), fxqCatalogueText(entry));
+  show_status(catalogue_string(build_text::builder_title), catalogue_string(entry));
 }
 
 void wait_cursor_on() {
@@ -119,7 +116,7 @@ uint32_t total_bytes(const file_list_entry* program) {
 
 uint8_t copy_lists(const char* drive_path, const file_list_entry* program, uint32_t total) {
   wait_cursor_on();
-  show_progress(fxqCatalogueText(build_text::builder_title), total);
+  show_progress(catalogue_string(build_text::builder_title), total);
   uint8_t kind = copy_file_list(drive_path, boot_files, false);
   if (kind == file_ok)
     kind = copy_file_list(drive_path, program, true);

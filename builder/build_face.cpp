@@ -1,17 +1,15 @@
 #include "builder/build_face.h"
 
-#include "builder/build_dialogs.h"
 #include "builder/build_texts.h"
+#include "payload/catalogue.h"
 #include "payload/file_object.h"
-#include "wizard/FXQCatalogue.h"
+#include "platform/core/unicode_text.h"
 
 #include <iterator>
 
-using namespace FX;
-
 namespace {
 
-fx_build_dialogs dialogs;
+build_face* default_face = nullptr;
 build_face* chosen_face = nullptr;
 
 // What a failure kind's message names in place of its "%s".
@@ -52,16 +50,25 @@ const failure_message& message_for(uint8_t kind) {
 } // namespace
 
 build_face& current_build_face() {
-  return chosen_face ? *chosen_face : dialogs;
+  return chosen_face ? *chosen_face : *default_face;
 }
 
 void use_build_face(build_face* face) {
   chosen_face = face;
 }
 
-FXString catalogue_message(int entry, const FXString& argument) {
-  FXString text = fxqCatalogueText(entry);
-  for (FXint at = text.find('%'); at >= 0 && at + 1 < text.length(); at = text.find('%', at + 1)) {
+void use_default_build_face(build_face* face) {
+  default_face = face;
+}
+
+std::string catalogue_string(int entry) {
+  return platform::utf8_from_wide(catalogue_text(entry));
+}
+
+std::string catalogue_message(int entry, const std::string& argument) {
+  std::string text = catalogue_string(entry);
+  for (size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
+       at = text.find('%', at + 1)) {
     if (text[at + 1] == 's' || text[at + 1] == 'd')
       return text.replace(at, 2, argument);
   }
@@ -74,13 +81,13 @@ void show_failure(uint8_t kind, const char* target_path, const char* source_name
   if (message.entry == 0)
     return;
   build_face& face = current_build_face();
-  FXString argument;
+  std::string argument;
   switch (message.argument) {
   case names::source:
-    argument = source_name;
+    argument = source_name ? source_name : "";
     break;
   case names::target:
-    argument = target_path;
+    argument = target_path ? target_path : "";
     break;
   case names::drive:
     argument = face.drive_name(drive_path);
@@ -90,14 +97,14 @@ void show_failure(uint8_t kind, const char* target_path, const char* source_name
   }
   face.show_error(message.entry, argument);
   if (message.then_build_failed)
-    face.show_error(build_text::build_failed, FXString());
+    face.show_error(build_text::build_failed, std::string());
 }
 
-void show_status(const FXString& title, const FXString& text) {
+void show_status(const std::string& title, const std::string& text) {
   current_build_face().show_status(title, text);
 }
 
-void show_progress(const FXString& title, uint32_t total) {
+void show_progress(const std::string& title, uint32_t total) {
   current_build_face().show_progress(title, total);
 }
 
@@ -117,7 +124,7 @@ void close_status() {
   current_build_face().close_status();
 }
 
-void show_error(int entry, const FXString& argument) {
+void show_error(int entry, const std::string& argument) {
   current_build_face().show_error(entry, argument);
 }
 

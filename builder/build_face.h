@@ -4,9 +4,8 @@
 #ifndef BUILDER_BUILD_FACE_H
 #define BUILDER_BUILD_FACE_H
 
-#include <fx.h>
-
 #include <cstdint>
+#include <string>
 
 class build_face {
 public:
@@ -14,8 +13,8 @@ public:
 
   // One status at a time, titled title: a text, or a progress over total
   // bytes that advances by the bytes copied and names the file copied.
-  virtual void show_status(const FX::FXString& title, const FX::FXString& text) = 0;
-  virtual void show_progress(const FX::FXString& title, uint32_t total) = 0;
+  virtual void show_status(const std::string& title, const std::string& text) = 0;
+  virtual void show_progress(const std::string& title, uint32_t total) = 0;
   virtual void advance_progress(uint32_t bytes) = 0;
   virtual void show_copying(const char* source_name) = 0;
   virtual void focus_status() = 0;
@@ -26,9 +25,9 @@ public:
   virtual void end_work() = 0;
 
   // A failure: catalogue entry with its first "%s" replaced by argument.
-  virtual void show_error(int entry, const FX::FXString& argument) = 0;
+  virtual void show_error(int entry, const std::string& argument) = 0;
   // How messages name the drive of drive_path ("A:", or the host's image).
-  virtual FX::FXString drive_name(const char* drive_path) = 0;
+  virtual std::string drive_name(const char* drive_path) = 0;
 
   // The prompts; true to go on. No diskette or a write-protected one in the
   // drive (the diskette may be another one afterwards), the build failed
@@ -41,28 +40,33 @@ public:
   virtual bool ask_next_diskette(const char* drive_path, uint32_t volume) = 0;
 };
 
-// The face the build uses: the dialogs unless another one was chosen; null
-// chooses the dialogs again.
+// The face the build uses: the one chosen, else the default one (the
+// builder's application makes its dialogs the default); null chooses the
+// default again. A build runs with one of the two set.
 build_face& current_build_face();
 void use_build_face(build_face* face);
+void use_default_build_face(build_face* face);
 
 // The messages of a failure kind (file_error) on the current face; kind 15
 // (cancelled) shows nothing.
 void show_failure(uint8_t kind, const char* target_path, const char* source_name,
                   const char* drive_path);
 
+// Entry of the catalogue in UTF-8, as the build shows it.
+std::string catalogue_string(int entry);
+
 // Entry of the catalogue with its first "%s" or "%d" replaced by argument;
 // the text is never used as a format, so a translation cannot inject one.
-FX::FXString catalogue_message(int entry, const FX::FXString& argument);
+std::string catalogue_message(int entry, const std::string& argument);
 
 // The current face's operations, as the build calls them.
-void show_status(const FX::FXString& title, const FX::FXString& text);
-void show_progress(const FX::FXString& title, uint32_t total);
+void show_status(const std::string& title, const std::string& text);
+void show_progress(const std::string& title, uint32_t total);
 void advance_progress(uint32_t bytes);
 void show_copying(const char* source_name);
 void focus_status();
 void close_status();
-void show_error(int entry, const FX::FXString& argument = FX::FXString());
+void show_error(int entry, const std::string& argument = std::string());
 bool ask_insert_diskette(const char* drive_path);
 bool ask_remove_write_protection(const char* drive_path);
 bool ask_repeat_build();

@@ -13,22 +13,22 @@ using namespace FX;
 
 namespace {
 
-bool ask_retry(int entry, const FXString& argument = FXString()) {
+bool ask_retry(int entry, const std::string& argument = std::string()) {
   return volmobld::FXMessageBox::error(
              message_owner(), MBOX_OK_CANCEL, fxqCatalogueText(build_text::error_caption), "%s",
-             catalogue_message(entry, argument).text()) == MBOX_CLICKED_OK;
+             catalogue_message(entry, argument).c_str()) == MBOX_CLICKED_OK;
 }
 
 } // namespace
 
-void fx_build_dialogs::show_error(int entry, const FXString& argument) {
+void fx_build_dialogs::show_error(int entry, const std::string& argument) {
   volmobld::FXMessageBox::error(message_owner(), MBOX_OK,
                                 fxqCatalogueText(build_text::error_caption), "%s",
-                                catalogue_message(entry, argument).text());
+                                catalogue_message(entry, argument).c_str());
 }
 
-FXString fx_build_dialogs::drive_name(const char* drive_path) {
-  return FXString(drive_path, 2);
+std::string fx_build_dialogs::drive_name(const char* drive_path) {
+  return std::string(drive_path, 2);
 }
 
 bool fx_build_dialogs::ask_insert_diskette(const char* drive_path) {
@@ -55,8 +55,7 @@ bool fx_build_dialogs::ask_redo_volume() {
 
 // Escape or closing the box is the only way to say no to the next diskette.
 bool fx_build_dialogs::ask_next_diskette(const char* drive_path, uint32_t volume) {
-  FXString text =
-      catalogue_message(build_text::next_diskette, FXStringVal(static_cast<FXuint>(volume)));
+  FXString text = catalogue_message(build_text::next_diskette, std::to_string(volume)).c_str();
   const std::string image = platform::floppy_image_of_drive(drive_path[0]);
   std::string next;
   if (!image.empty()) {
@@ -75,7 +74,7 @@ bool fx_build_dialogs::ask_next_diskette(const char* drive_path, uint32_t volume
     return false;
   if (!next.empty()) {
     if (make_blank_diskette_image(next, diskette_kilobytes(images.front())) != ERROR_SUCCESS) {
-      show_error(build_text::create_failed, next.c_str());
+      show_error(build_text::create_failed, next);
       return false;
     }
     platform::machine::current().set_drive(drive_path[0], {platform::drive_kind::floppy, next});

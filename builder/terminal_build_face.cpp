@@ -8,29 +8,39 @@
 #include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
 
+#include <cstdarg>
+#include <cstdlib>
 #include <unistd.h>
-
-using namespace FX;
 
 namespace {
 
 const char program[] = "volmobld";
 
-FXString folded(const FXString& text) {
-  FXString line;
+std::string folded(const std::string& text) {
+  std::string line;
   bool blank = false;
-  for (FXint i = 0; i < text.length(); ++i) {
-    char c = text[i];
+  for (char c : text) {
     if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
       blank = !line.empty();
       continue;
     }
     if (blank)
-      line.append(' ');
+      line += ' ';
     blank = false;
-    line.append(c);
+    line += c;
   }
   return line;
+}
+
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  char* text = nullptr;
+  int length = vasprintf(&text, format, arguments);
+  va_end(arguments);
+  std::string result(length < 0 ? "" : text);
+  std::free(text);
+  return result;
 }
 
 } // namespace
@@ -40,17 +50,17 @@ terminal_build_face::terminal_build_face(std::vector<std::string> diskettes, boo
     : diskettes(std::move(diskettes)), quiet(quiet), progress_line(!quiet && isatty(fileno(err))),
       err(err) {}
 
-void terminal_build_face::say(const FXString& text) {
+void terminal_build_face::say(const std::string& text) {
   close_status();
-  std::fprintf(err, "%s: %s\n", program, folded(text).text());
+  std::fprintf(err, "%s: %s\n", program, folded(text).c_str());
   std::fflush(err);
 }
 
-void terminal_build_face::draw_line(const FXString& text) {
+void terminal_build_face::draw_line(const std::string& text) {
   if (!progress_line)
     return;
   // Back to the line's start and everything behind the text cleared.
-  std::fprintf(err, "\r%s: %s\033[K", program, text.text());
+  std::fprintf(err, "\r%s: %s\033[K", program, text.c_str());
   std::fflush(err);
   line_drawn = true;
 }
@@ -62,16 +72,16 @@ void terminal_build_face::draw_progress() {
     return;
   drawn_percent = percent;
   drawn_file = copying;
-  draw_line(FXString().format("%s %llu/%llu %s %u%%", copying.text(),
-                              static_cast<unsigned long long>(done),
-                              static_cast<unsigned long long>(total), own_text("bytes"), percent));
+  draw_line(formatted("%s %llu/%llu %s %u%%", copying.c_str(),
+                      static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
+                      own_text("bytes"), percent));
 }
 
-void terminal_build_face::show_status(const FXString&, const FXString& text) {
+void terminal_build_face::show_status(const std::string&, const std::string& text) {
   draw_line(folded(text));
 }
 
-void terminal_build_face::show_progress(const FXString&, uint32_t bytes) {
+void terminal_build_face::show_progress(const std::string&, uint32_t bytes) {
   total = bytes;
   done = 0;
   draw_progress();
@@ -95,12 +105,12 @@ void terminal_build_face::close_status() {
   line_drawn = false;
 }
 
-void terminal_build_face::show_error(int entry, const FXString& argument) {
+void terminal_build_face::show_error(int entry, const std::string& argument) {
   say(catalogue_message(entry, argument));
 }
 
-FXString terminal_build_face::drive_name(const char*) {
-  return diskettes[current].c_str();
+std::string terminal_build_face::drive_name(const char*) {
+  return diskettes[current];
 }
 
 bool terminal_build_face::ask_insert_diskette(const char* drive_path) {
@@ -116,16 +126,14 @@ bool terminal_build_face::ask_remove_write_protection(const char* drive_path) {
 bool terminal_build_face::ask_next_diskette(const char* drive_path, uint32_t volume) {
   size_t next = volume - 1;
   if (next >= diskettes.size()) {
-    say(FXString().format(own_text("the set needs diskette #%u: give it with one more "
-                                   "--floppy PATH"),
-                          volume));
+    say(own_format("the set needs diskette #%u: give it with one more --floppy PATH", volume));
     return false;
   }
   const std::string& path = diskettes[next];
   std::string why;
   if (platform::examine_floppy_backing(path, &why) == platform::floppy_backing::missing &&
       make_blank_diskette_image(path, diskette_kilobytes(diskettes[0])) != ERROR_SUCCESS) {
-    say(FXString().format(own_text("%s: cannot create a blank diskette image"), path.c_str()));
+    say(own_format("%s: cannot create a blank diskette image", path.c_str()));
     return false;
   }
   platform::machine::current().set_drive(drive_path[0], {platform::drive_kind::floppy, path});

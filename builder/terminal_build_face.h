@@ -17,17 +17,17 @@ public:
   // the failures.
   terminal_build_face(std::vector<std::string> diskettes, bool quiet, std::FILE* err = stderr);
 
-  void show_status(const FX::FXString& title, const FX::FXString& text) override;
-  void show_progress(const FX::FXString& title, uint32_t total) override;
+  void show_status(const std::string& title, const std::string& text) override;
+  void show_progress(const std::string& title, uint32_t total) override;
   void advance_progress(uint32_t bytes) override;
   void show_copying(const char* source_name) override;
   void focus_status() override {}
   void close_status() override;
   void begin_work() override {}
   void end_work() override {}
-  void show_error(int entry, const FX::FXString& argument) override;
+  void show_error(int entry, const std::string& argument) override;
   // The diskette's host path: "A:" tells a terminal nothing.
-  FX::FXString drive_name(const char* drive_path) override;
+  std::string drive_name(const char* drive_path) override;
   // Each ends the build after saying why.
   bool ask_insert_diskette(const char* drive_path) override;
   bool ask_remove_write_protection(const char* drive_path) override;
@@ -38,12 +38,12 @@ public:
   bool ask_next_diskette(const char* drive_path, uint32_t volume) override;
 
   // A line "volmobld: <text>", line breaks and runs of blanks folded.
-  void say(const FX::FXString& text);
+  void say(const std::string& text);
   // The diskettes the build has used, first one first.
   std::vector<std::string> used_diskettes() const;
 
 private:
-  void draw_line(const FX::FXString& text);
+  void draw_line(const std::string& text);
   void draw_progress();
 
   std::vector<std::string> diskettes;
@@ -51,12 +51,12 @@ private:
   bool quiet;
   bool progress_line;
   std::FILE* err;
-  FX::FXString copying;
+  std::string copying;
   uint64_t total = 0;
   uint64_t done = 0;
   bool line_drawn = false;
   unsigned drawn_percent = 0;
-  FX::FXString drawn_file;
+  std::string drawn_file;
 };
 
 #endif

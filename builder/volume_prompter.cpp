@@ -2,8 +2,6 @@
 
 #include "builder/build_face.h"
 
-using namespace FX;
-
 volume_prompter::volume_prompter(const char* source_name, const char* drive_path,
                                  const char* base_target_path, bool numbered)
     : source_name(source_name), drive_path(drive_path), base_target_path(base_target_path),
@@ -12,10 +10,10 @@ volume_prompter::volume_prompter(const char* source_name, const char* drive_path
 bool volume_prompter::prompt(uint32_t volume, uint8_t kind) {
   build_face& face = current_build_face();
   if (kind != 0) {
-    FXString name = base_target_path;
+    std::string name = base_target_path;
     if (numbered)
-      name += FXStringVal(static_cast<FXuint>(volume)) + ".bin";
-    show_failure(kind, name.text(), source_name, drive_path);
+      name += std::to_string(volume) + ".bin";
+    show_failure(kind, name.c_str(), source_name, drive_path);
     if (!face.ask_redo_volume())
       return false;
   } else if (!face.ask_next_diskette(drive_path, volume)) {

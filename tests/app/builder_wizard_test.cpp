@@ -350,7 +350,8 @@ TEST_P(builder_boxes, box_keeps_within_its_width_and_clips_nothing) {
   const box_case& c = GetParam();
   box_catcher catcher(std::string("box-") + c.name);
   application->addTimeout(&catcher, 1, 10);
-  FXString text = c.argument ? catalogue_message(c.text, c.argument) : fxqCatalogueText(c.text);
+  FXString text =
+      c.argument ? FXString(catalogue_message(c.text, c.argument).c_str()) : fxqCatalogueText(c.text);
   text += c.below;
   c.show(application->getRootWindow(), c.buttons, fxqCatalogueText(c.caption), "%s", text.text());
   EXPECT_EQ(catcher.title, fxqCatalogueText(c.caption));

@@ -74,6 +74,8 @@ protected:
     prefix.put("c/Programme/Volumora/uninstall.ico", "icon");
     prefix.put("c/Volumora Daten/Projekt Ärger.txt", "data");
     fs::copy_file(VOLMOBLD_PATH, program());
+    // The program's windows come from the module beside it.
+    fs::copy_file(WINDOW_MODULE_PATH, prefix.host("c/Programme/Volumora/volmobld-window.so"));
   }
 
   void TearDown() override {

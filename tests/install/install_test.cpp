@@ -1,6 +1,7 @@
 // What `cmake --install` puts where GNUInstallDirs says, judged by the
 // tools a desktop and a user have: desktop-file-validate, man, unzip, and
 // the installed programs themselves.
+#include "desktop_session.h"
 #include "recording_machine.h"
 #include "shell_command.h"
 
@@ -67,6 +68,28 @@ TEST_F(installed, the_programs_land_in_bindir_and_run_from_there) {
   command_result members = run("unzip -Z1 '" + bin("volmobld").string() + "'");
   EXPECT_NE(members.output.find("volmobld.msg\n"), std::string::npos) << members.output;
   EXPECT_NE(members.output.find("volmobld.en.msg\n"), std::string::npos) << members.output;
+}
+
+// The program finds its window module in the installation's library
+// directory: a build and its check run without a display, and the wizard
+// comes up on one.
+TEST_F(installed, the_installed_program_builds_and_shows_its_wizard) {
+  EXPECT_TRUE(fs::exists(in_prefix(LIBDIR) / "volmobld" / "volmobld-window.so"));
+  const std::string program = "'" + bin("volmobld").string() + "'";
+  const std::string image = "'" + in_prefix("a.img").string() + "'";
+  command_result built =
+      run_command("env -u DISPLAY " + program + " --build --quiet --floppy " + image);
+  EXPECT_EQ(built.status, 0);
+  EXPECT_EQ(built.output, in_prefix("a.img").string() + "\n");
+  command_result checked = run("env -u DISPLAY " + program + " --check --floppy " + image);
+  EXPECT_EQ(checked.status, 0) << checked.output;
+
+  desktop_session session;
+  ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
+  pid_t wizard_program = session.start(bin("volmobld").string());
+  EXPECT_NE(session.wait_for_new_window("Volumora Diskette Erstellen", {}), 0u)
+      << "no wizard from the installed program";
+  EXPECT_TRUE(session.is_running(wizard_program));
 }
 
 // The German texts come along, and the installed programs find them from
