@@ -6,34 +6,33 @@
 
 using namespace FX;
 
-namespace {
+// Nothing is read during static construction.
+const builder_picture_set builder_pictures;
 
-builder_picture read_picture(const char* name) {
-  builder_picture picture;
-  picture.data.reset(read_payload_file(name, &picture.size));
-  return picture;
+void builder_picture::read() const {
+  if (was_read)
+    return;
+  was_read = true;
+  bytes.reset(read_payload_file(name, &length));
 }
 
-builder_picture_set read_pictures() {
-  builder_picture_set pictures;
-  pictures.banner = read_picture("banner.png");
-  pictures.small_icon = read_picture("smallico.png");
-  pictures.welcome = read_picture("welcome.png");
-  pictures.logo = read_picture("korvane.png");
-  return pictures;
+const char* builder_picture::data() const {
+  read();
+  return bytes.get();
 }
 
-} // namespace
-
-const builder_picture_set builder_pictures = read_pictures();
+uint32_t builder_picture::size() const {
+  read();
+  return bytes ? length : 0;
+}
 
 // Read through a bounded stream: FXPNGIcon's own constructor takes no length.
 FXIcon* make_picture_icon(FXApp* app, const builder_picture& picture, FXuint opts) {
   FXIcon* icon = new FXPNGIcon(app, nullptr, 0, opts, 1, 1);
-  if (picture.data) {
+  if (picture.data()) {
     FXMemoryStream stream;
-    stream.open(FXStreamLoad, picture.size,
-                reinterpret_cast<FXuchar*>(const_cast<char*>(picture.data.get())));
+    stream.open(FXStreamLoad, picture.size(),
+                reinterpret_cast<FXuchar*>(const_cast<char*>(picture.data())));
     icon->loadPixels(stream);
     stream.close();
   }

@@ -1,5 +1,6 @@
-// The wizard's pictures, read whole from the payload during static
-// construction, after the file space and the catalogue exist.
+// The wizard's pictures, each read whole from the payload at its first use:
+// a start that shows none of them (a box of its own, the terminal's
+// commands) or only some reads no more than it shows.
 #ifndef APP_BUILDER_PICTURES_H
 #define APP_BUILDER_PICTURES_H
 
@@ -8,16 +9,26 @@
 #include <cstdint>
 #include <memory>
 
-struct builder_picture {
-  std::unique_ptr<char[]> data; // null when the payload lacks the file
-  uint32_t size = 0;
+class builder_picture {
+public:
+  explicit constexpr builder_picture(const char* payload_name) : name(payload_name) {}
+  // Null when the payload lacks the file.
+  const char* data() const;
+  uint32_t size() const;
+
+private:
+  void read() const;
+  const char* name;
+  mutable std::unique_ptr<char[]> bytes;
+  mutable uint32_t length = 0;
+  mutable bool was_read = false;
 };
 
 struct builder_picture_set {
-  builder_picture banner;
-  builder_picture small_icon;
-  builder_picture welcome;
-  builder_picture logo;
+  builder_picture banner{"banner.png"};
+  builder_picture small_icon{"smallico.png"};
+  builder_picture welcome{"welcome.png"};
+  builder_picture logo{"korvane.png"};
 };
 
 extern const builder_picture_set builder_pictures;

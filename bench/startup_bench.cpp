@@ -4,20 +4,32 @@
 // window and every widget it shows at first are mapped; how many widgets
 // that is each program shows in a first run, with time to spare. Prints the
 // median ratio (program / minimal) with min and max.
-#include "desktop_session.h"
+//
+// The X server and the program being timed inherit the benchmark's output;
+// left behind they would keep whoever reads it waiting, so they end with the
+// benchmark however it ends: its objects' destructors, the handlers of fatal
+// signals (an uncaught exception aborts) and, when it is killed outright,
+// the kernel (the server's parent-death signal).
+#include "recording_machine.h"
+#include "shell_command.h"
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +42,108 @@ using namespace std::chrono_literals;
 
 constexpr int pairs = 9;
 constexpr auto patience = 20s;
+
+// The processes the benchmark has running, for the signal handlers.
+std::atomic<pid_t> running_server{0};
+std::atomic<pid_t> running_program{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read in signal handlers");
+
+// The server, told to end, removes its lock file and socket; a program
+// under test is ended whatever state it is in.
+void kill_running(std::atomic<pid_t>& process) {
+  const pid_t pid = process.exchange(0);
+  if (pid > 0) {
+    kill(pid, &process == &running_server ? SIGTERM : SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+// Only async-signal-safe calls: kill, waitpid, signal, raise.
+extern "C" void end_running_and_die(int signal_number) {
+  kill_running(running_program);
+  kill_running(running_server);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void end_running_at_exit() {
+  kill_running(running_program);
+  kill_running(running_server);
+}
+
+void end_running_on_every_exit() {
+  for (int fatal :
+       {SIGABRT, SIGBUS, SIGFPE, SIGHUP, SIGILL, SIGINT, SIGPIPE, SIGQUIT, SIGSEGV, SIGTERM})
+    std::signal(fatal, end_running_and_die);
+  std::atexit(end_running_at_exit);
+}
+
+// A process ended and reaped by its owner's destructor.
+class child_process {
+public:
+  child_process(std::atomic<pid_t>& slot, pid_t pid) : slot(slot) { slot = pid; }
+  child_process(const child_process&) = delete;
+  child_process& operator=(const child_process&) = delete;
+  ~child_process() { kill_running(slot); }
+  pid_t pid() const { return slot; }
+
+private:
+  std::atomic<pid_t>& slot;
+};
+
+// Xvfb on a free display, DISPLAY pointing at it; with dpi, the screen has
+// that resolution and the display's resources say Xft.dpi, as a high-DPI
+// desktop's do. The server reports its display number once it accepts
+// clients. It is started with fork so that it can be told to end with its
+// parent.
+class x_server {
+public:
+  explicit x_server(int dpi) : process(running_server, start(dpi, &display_number)) {
+    if (process.pid() <= 0 || display_number.empty())
+      return;
+    setenv("DISPLAY", (":" + display_number).c_str(), 1);
+    const std::string resolution = std::to_string(dpi);
+    up = dpi <= 0 ||
+         run_command("echo 'Xft.dpi: " + resolution + "' | xrdb -nocpp -merge").status == 0;
+  }
+  bool is_up() const { return up; }
+
+private:
+  static pid_t start(int dpi, std::string* number) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+      return 0;
+    const std::string report_fd = std::to_string(report[1]);
+    const std::string resolution = std::to_string(dpi);
+    std::vector<const char*> argv = {"Xvfb", "-displayfd",   report_fd.c_str(), "-screen",
+                                     "0",    "1280x1024x24", "-nolisten",       "tcp"};
+    // The resources must outlive xrdb, the server's only client for a moment.
+    if (dpi > 0)
+      argv.insert(argv.end(), {"-dpi", resolution.c_str(), "-noreset"});
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent)
+        _exit(127);
+      fcntl(report[1], F_SETFD, 0);
+      execvp("Xvfb", const_cast<char**>(argv.data()));
+      _exit(127);
+    }
+    close(report[1]);
+    pollfd waiting{report[0], POLLIN, 0};
+    char c;
+    while (pid > 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
+      *number += c;
+    close(report[0]);
+    return pid;
+  }
+
+  std::string display_number;
+  child_process process;
+  bool up = false;
+};
 
 // A window may go away while it is looked at; that is no reason to stop.
 int ignore_x_error(Display*, XErrorEvent*) {
@@ -58,16 +172,11 @@ int viewable_windows(Display* display) {
   return viewable_below(display, DefaultRootWindow(display));
 }
 
-pid_t start(const std::string& program) {
+pid_t spawn(const std::string& program) {
   require_recording_machine();
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
-}
-
-void end(pid_t pid) {
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
 }
 
 // Seconds until at least target windows are viewable; 0 or less when they
@@ -75,8 +184,8 @@ void end(pid_t pid) {
 double time_until_up(Display* display, const std::string& program, int target, int* seen) {
   const int before = viewable_windows(display);
   const clock_type::time_point begin = clock_type::now();
-  pid_t pid = start(program);
-  if (!pid)
+  child_process started(running_program, spawn(program));
+  if (started.pid() <= 0)
     return -1;
   double seconds = -1;
   while (clock_type::now() - begin < (target ? patience : 2s)) {
@@ -87,9 +196,14 @@ double time_until_up(Display* display, const std::string& program, int target, i
     }
     std::this_thread::sleep_for(1ms);
   }
-  end(pid);
-  std::this_thread::sleep_for(50ms); // the server forgets the windows
   return target ? seconds : 0;
+}
+
+// The program is ended and the server forgets its windows.
+double time_until_up_and_gone(Display* display, const std::string& program, int target, int* seen) {
+  const double seconds = time_until_up(display, program, target, seen);
+  std::this_thread::sleep_for(50ms);
+  return seconds;
 }
 
 double median(std::vector<double> v) {
@@ -101,8 +215,8 @@ int measure(Display* display) {
   const std::string program = VOLMOBLD_PATH, minimal = MINIMAL_FOX_DIALOG;
   int program_windows = 0, minimal_windows = 0;
   make_recording_default_machine();
-  time_until_up(display, program, 0, &program_windows);
-  time_until_up(display, minimal, 0, &minimal_windows);
+  time_until_up_and_gone(display, program, 0, &program_windows);
+  time_until_up_and_gone(display, minimal, 0, &minimal_windows);
   if (program_windows <= 0 || minimal_windows <= 0) {
     printf("startup_bench: a program showed no window\n");
     return 1;
@@ -110,8 +224,8 @@ int measure(Display* display) {
   std::vector<double> ratios, ours, theirs;
   for (int i = 0; i < pairs; ++i) {
     int seen = 0;
-    const double a = time_until_up(display, program, program_windows, &seen);
-    const double b = time_until_up(display, minimal, minimal_windows, &seen);
+    const double a = time_until_up_and_gone(display, program, program_windows, &seen);
+    const double b = time_until_up_and_gone(display, minimal, minimal_windows, &seen);
     if (a <= 0 || b <= 0) {
       printf("startup_bench: a program did not come up\n");
       return 1;
@@ -131,6 +245,19 @@ int measure(Display* display) {
   return 0;
 }
 
+int measure_on_own_server(int dpi) {
+  x_server server(dpi);
+  Display* display = server.is_up() ? XOpenDisplay(nullptr) : nullptr;
+  if (!display) {
+    printf("startup_bench: Xvfb did not start\n");
+    return 1;
+  }
+  XSetErrorHandler(ignore_x_error);
+  const int status = measure(display);
+  XCloseDisplay(display);
+  return status;
+}
+
 } // namespace
 
 // With a resolution in dpi as its argument, both programs run on a screen of
@@ -139,15 +266,12 @@ int main(int argc, char** argv) {
   const int dpi = argc > 1 ? std::atoi(argv[1]) : 0;
   if (dpi > 0)
     printf("at %d dpi\n", dpi);
-  desktop_session session; // ends the X server when the benchmark ends
-  Display* display = session.start_x_server(dpi) ? XOpenDisplay(nullptr) : nullptr;
-  int status = 1;
-  if (display) {
-    XSetErrorHandler(ignore_x_error);
-    status = measure(display);
-    XCloseDisplay(display);
-  } else {
-    printf("startup_bench: Xvfb did not start\n");
+  std::fflush(stdout);
+  end_running_on_every_exit();
+  try {
+    return measure_on_own_server(dpi);
+  } catch (const std::exception& failure) {
+    printf("startup_bench: %s\n", failure.what());
+    return 1;
   }
-  return status;
 }

@@ -47,8 +47,7 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* format, 
 
 terminal_build_face::terminal_build_face(std::vector<std::string> diskettes, bool quiet,
                                          std::FILE* err)
-    : diskettes(std::move(diskettes)), quiet(quiet), progress_line(!quiet && isatty(fileno(err))),
-      err(err) {}
+    : diskettes(std::move(diskettes)), progress_line(!quiet && isatty(fileno(err))), err(err) {}
 
 void terminal_build_face::say(const std::string& text) {
   close_status();

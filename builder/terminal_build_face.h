@@ -48,7 +48,6 @@ private:
 
   std::vector<std::string> diskettes;
   size_t current = 0;
-  bool quiet;
   bool progress_line;
   std::FILE* err;
   std::string copying;

@@ -1,4 +1,5 @@
 #include "wizard/FXQWizardRadio.h"
+#include "wizard/FXQRadioButton.h"
 #include "wizard/FXQScale.h"
 
 using namespace FX;
@@ -13,8 +14,7 @@ FXComposite* FXQWizardRadio::createLabel(FXComposite* parent) {
 
 FXWindow* FXQWizardRadio::createControl(FXComposite* parent, FXObject* target, FXSelector sel) {
   const FXint pad = fxqScaled(parent->getApp(), 2);
-  widget =
-      new FXRadioButton(parent, label, target, sel, controlOptions, 0, 0, 0, 0, pad, pad, pad, pad);
+  widget = new FXQRadioButton(parent, label, target, sel, controlOptions, pad, pad, pad, pad);
   return widget;
 }
 

@@ -5,6 +5,7 @@
 // least the size its text asks for, every widget lies inside its parent and
 // no description needs its scroll bar.
 #include "desktop_session.h"
+#include "wizard_inspection.h"
 
 #include "app/fx_vmo_builder.h"
 #include "app/vmo_app.h"
@@ -13,7 +14,6 @@
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 
-#include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,16 +37,8 @@ class builder_environment : public ::testing::Environment {
 public:
   void SetUp() override {
     ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
-    fs::path prefix = fs::path(std::getenv("VOLMOBLD_PREFIX")) / "wizard-machine";
-    fs::create_directories(prefix / "drive_c");
-    std::ofstream(prefix / "machine.ini")
-        << "[system]\nfamily = nt\nrestart = record\n\n[drives]\n"
-           "A = floppy:a.img\nB = floppy:Übung für Anna.img\nC = fixed:drive_c\nE = floppy:e.img\n"
-           "Z = cdrom:/\n";
-    platform::machine m;
-    platform::machine_error error;
-    ASSERT_TRUE(platform::machine::load(prefix.string(), &m, &error)) << error.message;
-    platform::machine::make_current(m);
+    const std::string machine_failure = use_machine_with_every_page();
+    ASSERT_EQ(machine_failure, "");
     application = new vmo_app;
     static char name[] = "builder_wizard_test";
     static char* argv[] = {name, nullptr};
@@ -66,156 +58,9 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new builder_environment);
 
-// Events and layouts until nothing is left to do.
-void settle() {
-  for (int round = 0; round < 50; ++round) {
-    application->flush(true);
-    application->runWhileEvents();
-    application->forceRefresh();
-  }
-  application->repaint();
-  application->flush(true);
-}
-
 FXString shown(FXint entry) {
   return stripHotKey(fxqCatalogueText(entry));
 }
-
-bool is_shown(FXWindow* window) {
-  for (; window && window != application->getRootWindow(); window = window->getParent())
-    if (!window->shown())
-      return false;
-  return true;
-}
-
-void for_each_shown(FXWindow* window, const std::function<void(FXWindow*)>& visit) {
-  if (!window->shown())
-    return;
-  visit(window);
-  for (FXWindow* child = window->getFirst(); child; child = child->getNext())
-    for_each_shown(child, visit);
-}
-
-// What of window's shown widgets is clipped, one line a widget.
-std::string clipped_text_in(FXWindow* window) {
-  std::string problems;
-  for_each_shown(window, [&](FXWindow* w) {
-    const std::string what =
-        std::string(w->getClassName()) +
-        (w->isMemberOf(FXMETACLASS(FXLabel))
-             ? " \"" + std::string(static_cast<FXLabel*>(w)->getText().text()) + "\""
-             : std::string());
-    if (w != window &&
-        (w->getX() < 0 || w->getY() < 0 || w->getX() + w->getWidth() > w->getParent()->getWidth() ||
-         w->getY() + w->getHeight() > w->getParent()->getHeight()))
-      problems += what + " lies outside its parent\n";
-    if ((w->isMemberOf(FXMETACLASS(FXLabel)) || w->isMemberOf(FXMETACLASS(FXGroupBox))) &&
-        (w->getDefaultWidth() > w->getWidth() || w->getDefaultHeight() > w->getHeight()))
-      problems += what + " is smaller than its text\n";
-    if (w->isMemberOf(FXMETACLASS(FXText)) && static_cast<FXText*>(w)->verticalScrollBar()->shown())
-      problems += what + " needs its scroll bar\n";
-  });
-  return problems;
-}
-
-std::vector<FXWindow*> shown_of_class(FXWindow* window, const FXMetaClass* kind) {
-  std::vector<FXWindow*> found;
-  for_each_shown(window, [&](FXWindow* w) {
-    if (w->isMemberOf(kind))
-      found.push_back(w);
-  });
-  return found;
-}
-
-// The window as X shows it, by ImageMagick; the picture read back.
-FXint accent_pixels_in_picture(FXWindow* window, const std::string& name) {
-  const fs::path dir(SCREENSHOT_DIR);
-  fs::create_directories(dir);
-  const fs::path file = dir / (name + ".png");
-  settle();
-  const std::string command =
-      "import -window " + std::to_string(window->id()) + " '" + file.string() + "' 2>/dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  FXPNGImage picture(application);
-  FXFileStream stream;
-  if (!stream.open(file.c_str(), FXStreamLoad) || !picture.loadPixels(stream))
-    return -1;
-  FXint accent = 0;
-  for (FXint y = 0; y < picture.getHeight(); ++y)
-    for (FXint x = 0; x < picture.getWidth(); ++x) {
-      const FXColor c = picture.getPixel(x, y);
-      accent += FXREDVAL(c) < 20 && FXGREENVAL(c) > 90 && FXGREENVAL(c) < 115 &&
-                FXBLUEVAL(c) > 40 && FXBLUEVAL(c) < 65;
-    }
-  return accent;
-}
-
-// Runs show, which opens a modal box; the box is pictured, checked and
-// cancelled from inside its loop.
-class box_catcher : public FXObject {
-  FXDECLARE(box_catcher)
-public:
-  box_catcher() = default;
-  box_catcher(std::string picture_name) : name(std::move(picture_name)) {}
-  long onTimeout(FXObject*, FXSelector, void*) {
-    FXWindow* box = application->getModalWindow();
-    if (!box || !is_shown(box)) {
-      application->addTimeout(this, 1, 10);
-      return 1;
-    }
-    settle();
-    title = static_cast<FXTopWindow*>(box)->getTitle();
-    clipped = clipped_text_in(box);
-    width = box->getWidth();
-    accent_pixels_in_picture(box, name);
-    box->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    return 1;
-  }
-  std::string name;
-  FXString title;
-  std::string clipped = "not shown";
-  FXint width = 0;
-};
-
-FXDEFMAP(box_catcher) box_catcher_map[] = {FXMAPFUNC(SEL_TIMEOUT, 1, box_catcher::onTimeout)};
-FXIMPLEMENT(box_catcher, FXObject, box_catcher_map, ARRAYNUMBER(box_catcher_map))
-
-struct page_case {
-  FXint id;
-  const char* picture;
-  FXint next_caption; // catalogue entry
-  bool picture_layout;
-};
-
-struct mode_case {
-  const char* name;
-  bool setup;
-  FXint title;
-  std::vector<page_case> pages;
-};
-
-void PrintTo(const mode_case& c, std::ostream* out) {
-  *out << c.name;
-}
-
-// Caption entries: 1063 "&Weiter >", 1061 "&Fertig", 1064 "&Fortsetzen", 87 "&Neustart".
-const mode_case builder_mode{"builder",
-                             false,
-                             781,
-                             {{0, "welcome", 1063, true},
-                              {2, "no-drive", 1061, true},
-                              {3, "drive", 1063, false},
-                              {5, "boot-device", 1063, false},
-                              {6, "cd-restart", 87, true},
-                              {4, "diskette", 1064, true}}};
-const mode_case setup_mode{"setup",
-                           true,
-                           783,
-                           {{2, "no-drive", 1063, false},
-                            {3, "drive", 1063, false},
-                            {5, "boot-device", 1063, false},
-                            {6, "cd-restart", 87, true},
-                            {4, "diskette", 1064, false}}};
 
 class builder_wizard : public ::testing::TestWithParam<mode_case> {
 protected:
@@ -249,7 +94,8 @@ TEST_P(builder_wizard, every_page_shows_its_texts_unclipped) {
     EXPECT_EQ(wizard->getNextButton()->getText(), shown(page.next_caption));
     EXPECT_EQ(clipped_text_in(wizard), "");
     EXPECT_EQ(wizard->getHeight(), first_height) << "the window changed its size";
-    const FXint accent = accent_pixels_in_picture(wizard, picture_name(page.picture));
+    const FXint accent =
+        accent_pixels_in_picture(wizard, SCREENSHOT_DIR, picture_name(page.picture));
     if (page.picture_layout)
       EXPECT_GT(accent, 10000) << "the accent strip FXRGB(0,102,51) is missing";
     else
@@ -348,7 +194,7 @@ class builder_boxes : public ::testing::TestWithParam<box_case> {};
 
 TEST_P(builder_boxes, box_keeps_within_its_width_and_clips_nothing) {
   const box_case& c = GetParam();
-  box_catcher catcher(std::string("box-") + c.name);
+  box_catcher catcher(SCREENSHOT_DIR, std::string("box-") + c.name);
   application->addTimeout(&catcher, 1, 10);
   FXString text =
       c.argument ? FXString(catalogue_message(c.text, c.argument).c_str()) : fxqCatalogueText(c.text);

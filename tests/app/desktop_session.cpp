@@ -53,14 +53,14 @@ desktop_session::~desktop_session() {
 }
 
 // Xvfb reports its display number once it accepts clients.
-bool desktop_session::start_x_server(int dpi) {
+bool desktop_session::start_x_server(int dpi, const std::string& screen) {
   int report[2];
   if (pipe(report) != 0)
     return false;
   std::string report_fd = std::to_string(report[1]);
   const std::string resolution = std::to_string(dpi);
   std::vector<const char*> argv = {"Xvfb", "-displayfd",   report_fd.c_str(), "-screen",
-                                   "0",    "1280x1024x24", "-nolisten",       "tcp"};
+                                   "0",    screen.c_str(), "-nolisten",       "tcp"};
   // The resources must outlive xrdb, the server's only client for a moment.
   if (dpi > 0)
     argv.insert(argv.end(), {"-dpi", resolution.c_str(), "-noreset"});

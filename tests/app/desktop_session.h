@@ -32,8 +32,9 @@ public:
 
   // Starts Xvfb on a free display and points DISPLAY at it; false when it
   // does not come up. With dpi, the screen has that resolution and the
-  // display's resources say Xft.dpi: dpi, as a high-DPI desktop's do.
-  bool start_x_server(int dpi = 0);
+  // display's resources say Xft.dpi: dpi, as a high-DPI desktop's do. The
+  // screen is width x height x depth, as Xvfb's -screen takes it.
+  bool start_x_server(int dpi = 0, const std::string& screen = "1280x1024x24");
 
   // Starts a program under test on the machine of $VOLMOBLD_PREFIX; throws
   // machine_would_restart_the_host, starting nothing, unless that machine

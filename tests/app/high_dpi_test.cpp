@@ -51,7 +51,11 @@ protected:
   window_size shown_at(int dpi) {
     desktop_session session;
     window_size size;
-    if (!session.start_x_server(dpi))
+    // As large as a real screen of that resolution, so the whole window is on it.
+    const std::string screen = dpi >= 192   ? "2560x2048x24"
+                               : dpi >= 144 ? "1920x1440x24"
+                                            : "1280x1024x24";
+    if (!session.start_x_server(dpi, screen))
       return size;
     session.start(VOLMOBLD_PATH, GetParam().arguments);
     const unsigned long window = session.wait_for_new_window(GetParam().title);
@@ -94,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     windows, high_dpi,
     ::testing::Values(window_case{"wizard", {}, "Volumora Diskette Erstellen"},
                       window_case{"setup", {"under_install"}, "Volumora Setup"},
-                      window_case{"box", {"-reboot"}, "Volumora"}),
+                      window_case{"box", {"-reboot"}, "Volumora"},
+                      window_case{"uninstall_box", {"-uninstall"}, "Volumora"}),
     [](const ::testing::TestParamInfo<window_case>& info) { return info.param.name; });
 
 } // namespace

@@ -1,7 +1,8 @@
 // What the program's windows tell the window manager: the class the menu
-// entries name, the program's icon, and a fixed size, so that openbox offers
-// neither to maximise nor to resize them. Read back with xprop, for the
-// wizard and a box, with and without a window manager.
+// entries name, the program's icon, and a fixed size in the size hints and
+// the Motif hints, so that openbox offers neither to maximise nor to resize
+// them. Read back with xprop, for the wizard and a box, with and without a
+// window manager.
 #include "desktop_session.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,19 @@ TEST_P(window_identity, names_the_program_shows_its_icon_and_keeps_its_size) {
   const std::string hints = property(window, "WM_NORMAL_HINTS");
   EXPECT_EQ(hint(hints, "program specified minimum size"), size) << hints;
   EXPECT_EQ(hint(hints, "program specified maximum size"), size) << hints;
+  // Motif hints: flags, functions, decorations; functions and decorations
+  // are given, and neither resizing nor maximising is among them.
+  const std::string motif = property(window, "_MOTIF_WM_HINTS");
+  const size_t equals = motif.find("= ");
+  ASSERT_NE(equals, std::string::npos) << motif;
+  char* next = nullptr;
+  const long flags = std::strtol(motif.c_str() + equals + 2, &next, 0);
+  const long functions = std::strtol(next + 1, &next, 0);
+  const long decorations = std::strtol(next + 1, &next, 0);
+  EXPECT_EQ(flags & 0x3, 0x3) << motif;
+  EXPECT_EQ(functions & (0x1 | 0x2 | 0x10), 0) << "all, resize or maximise: " << motif;
+  EXPECT_EQ(decorations & (0x1 | 0x4 | 0x40), 0) << "all, resize handles or maximise: " << motif;
+  EXPECT_NE(functions & 0x4, 0) << "the window can still be moved: " << motif;
   if (c.window_manager) {
     const std::string actions = property(window, "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_NE(actions.find("_NET_WM_ACTION_MOVE"), std::string::npos) << actions;
