@@ -4,6 +4,7 @@
 #include "app/exit_status.h"
 #include "app/floppy_arguments.h"
 #include "app/terminal_commands.h"
+#include "language/own_text.h"
 #include "platform/windows/display_probe.h"
 
 #include <getopt.h>
@@ -59,8 +60,8 @@ struct gnu_options {
 };
 
 int wrong_usage(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
-               program);
+  std::fprintf(stderr, "%s: %s\n%s\n", program, message.c_str(),
+               own_format("Try '%s --help' for more information.", program).c_str());
   return usage_error;
 }
 
@@ -127,7 +128,7 @@ std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
       break;
     case floppy_option:
       if (*optarg == '\0')
-        return wrong_usage("option '--floppy' requires a non-empty PATH");
+        return wrong_usage(own_text("option '--floppy' requires a non-empty PATH"));
       out->floppies.push_back(optarg);
       break;
     case build_option:
@@ -149,12 +150,14 @@ std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
       out->own_switches.push_back(under_install_switch);
       break;
     case ':':
-      return wrong_usage("option '" + option_name(gnu[optind - 1]) + "' requires an argument");
+      return wrong_usage(
+          own_format("option '%s' requires an argument", option_name(gnu[optind - 1]).c_str()));
     default:
       if (optopt != 0)
-        return wrong_usage("option '" + option_name(gnu[optind - 1]) +
-                           "' does not take an argument");
-      return wrong_usage("unrecognized option '" + option_name(gnu[optind - 1]) + "'");
+        return wrong_usage(own_format("option '%s' does not take an argument",
+                                      option_name(gnu[optind - 1]).c_str()));
+      return wrong_usage(
+          own_format("unrecognized option '%s'", option_name(gnu[optind - 1]).c_str()));
     }
   }
   return std::nullopt;
@@ -162,13 +165,13 @@ std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
 
 std::optional<int> check_combination(const gnu_options& options, int kept_count) {
   if (options.build && options.check)
-    return wrong_usage("options '--build' and '--check' exclude each other");
+    return wrong_usage(own_text("options '--build' and '--check' exclude each other"));
   bool terminal = options.build || options.check;
   if (terminal && (!options.own_switches.empty() || kept_count > 1))
-    return wrong_usage(std::string("option '--") + (options.build ? "build" : "check") +
-                       "' takes no other switch or toolkit option");
+    return wrong_usage(own_format("option '--%s' takes no other switch or toolkit option",
+                                  options.build ? "build" : "check"));
   if (!terminal && options.floppies.size() > 1)
-    return wrong_usage("several '--floppy' are for '--build' and '--check' only");
+    return wrong_usage(own_text("several '--floppy' are for '--build' and '--check' only"));
   return std::nullopt;
 }
 
@@ -185,13 +188,11 @@ std::optional<int> require_display(int argc, char** argv) {
   const char* name = display_name(argc, argv);
   if (name != nullptr && platform::display_can_be_opened(name))
     return std::nullopt;
-  std::string which = name != nullptr ? std::string("display '") + name + "'"
-                                      : std::string("a display: DISPLAY is not set");
-  std::fprintf(stderr,
-               "%s: cannot open %s\nvolmobld is a graphical program: start it in a desktop "
-               "session, or set DISPLAY to a running X server (for example DISPLAY=:0 "
-               "volmobld).\n",
-               program, which.c_str());
+  std::string which = name != nullptr ? own_format("cannot open display '%s'", name)
+                                      : own_text("cannot open a display: DISPLAY is not set");
+  std::fprintf(stderr, "%s: %s\n%s\n", program, which.c_str(),
+               own_text("volmobld is a graphical program: start it in a desktop session, or set "
+                        "DISPLAY to a running X server (for example DISPLAY=:0 volmobld)."));
   return failure;
 }
 

@@ -1,7 +1,7 @@
 #include "app/floppy_arguments.h"
 
 #include "app/exit_status.h"
-#include "payload/catalogue_language.h"
+#include "language/own_text.h"
 #include "platform/host/host_paths.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/machine.h"
@@ -16,14 +16,14 @@ std::string creation_problem(DWORD error) {
   switch (error) {
   case ERROR_FILE_NOT_FOUND:
   case ERROR_PATH_NOT_FOUND:
-    return "the folder does not exist";
+    return own_text("the folder does not exist");
   case ERROR_ACCESS_DENIED:
   case ERROR_WRITE_PROTECT:
-    return "permission denied";
+    return own_text("permission denied");
   case ERROR_DISK_FULL:
-    return "no space left on the device";
+    return own_text("no space left on the device");
   default:
-    return "input/output error";
+    return own_text("input/output error");
   }
 }
 
@@ -42,8 +42,9 @@ std::optional<int> use_floppy(const char* argument) {
     break;
   case platform::floppy_backing::missing:
     if (DWORD error = platform::format_floppy_image(path, 1440); error != ERROR_SUCCESS)
-      return failed(std::string(argument) +
-                    ": cannot create a blank diskette image: " + creation_problem(error));
+      return failed(std::string(argument) + ": " +
+                    own_text("cannot create a blank diskette image") + ": " +
+                    creation_problem(error));
     break;
   case platform::floppy_backing::unusable:
     return failed(std::string(argument) + ": " + why);
@@ -74,8 +75,6 @@ bool first_floppy_drive(std::string* path, char* letter) {
       return true;
     }
   }
-  failed(in_messages_language("the machine has no floppy drive: give a diskette with --floppy PATH",
-                              "die Maschine hat kein Diskettenlaufwerk: geben Sie eine Diskette "
-                              "mit --floppy PFAD an"));
+  failed(own_text("the machine has no floppy drive: give a diskette with --floppy PATH"));
   return false;
 }

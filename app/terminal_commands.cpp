@@ -5,7 +5,7 @@
 #include "app/floppy_arguments.h"
 #include "builder/diskette_check.h"
 #include "builder/terminal_build_face.h"
-#include "payload/catalogue_language.h"
+#include "language/own_text.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/machine.h"
 
@@ -64,7 +64,7 @@ int check_from_terminal(const std::vector<const char*>& floppies) {
     std::string why;
     if (platform::examine_floppy_backing(paths[i], &why) == platform::floppy_backing::missing)
       return failed(std::string(floppies.empty() ? paths[i].c_str() : floppies[i]) + ": " +
-                    in_messages_language("no such file", "Datei nicht gefunden"));
+                    own_text("no such file"));
   }
   bool sound =
       check_diskettes(paths, [](const std::string& line) { std::printf("%s\n", line.c_str()); });

@@ -1,6 +1,7 @@
 #include "app/window_module.h"
 
 #include "app/exit_status.h"
+#include "language/own_text.h"
 #include "platform/host/module_file.h"
 
 #include <cstdio>
@@ -28,7 +29,7 @@ std::vector<std::string> module_candidates() {
 // or it lacks the entry.
 void* window_entry(const char* name) {
   static void* module = nullptr;
-  std::string why = "not found";
+  std::string why = own_text("not found");
   for (const std::string& path : module_candidates()) {
     if (module)
       break;
@@ -40,8 +41,10 @@ void* window_entry(const char* name) {
   }
   void* entry = module ? dlsym(module, name) : nullptr;
   if (!entry)
-    std::fprintf(stderr, "volmobld: cannot load the program's windows (%s): %s\n",
-                 window_module_name, module ? dlerror() : why.c_str());
+    std::fprintf(stderr, "volmobld: %s\n",
+                 own_format("cannot load the program's windows (%s): %s", window_module_name,
+                            module ? dlerror() : why.c_str())
+                     .c_str());
   return entry;
 }
 

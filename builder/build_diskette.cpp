@@ -50,6 +50,12 @@ uint8_t read_sector_0(const char* drive_path, uint8_t* sector) {
         continue;
       break;
     }
+    // A device the user may neither read nor write answers as write-protected.
+    if (kind == write_protected) {
+      if (ask_remove_write_protection(drive_path))
+        continue;
+      break;
+    }
     if (kind == read_failed || ++other_tries == other_kind_tries) {
       show_error(build_text::boot_sector_unread);
       kind = read_failed;

@@ -5,7 +5,7 @@
 #include "builder/file_lists.h"
 #include "builder/sector_device.h"
 #include "builder/volume_set_writer.h"
-#include "payload/catalogue_language.h"
+#include "language/own_text.h"
 #include "payload/payload_files.h"
 #include "platform/fat/boot_parameters.h"
 #include "platform/fat/disk_call.h"
@@ -34,10 +34,6 @@ constexpr uint32_t number_offset = 8;
 constexpr uint32_t length_offset = 12;
 constexpr uint32_t checksum_offset = 16;
 constexpr uint32_t total_offset = 20;
-
-const char* tr(const char* english, const char* german) {
-  return in_messages_language(english, german);
-}
 
 std::string format(const char* pattern, ...) {
   char text[512];
@@ -142,19 +138,18 @@ bool checker::open_diskette(size_t index, diskette_reader* reader) {
   DWORD error = reader->open(diskettes[index]);
   if (error == ERROR_SUCCESS)
     return true;
-  report(diskettes[index], tr("diskette", "Diskette"),
-         error == ERROR_UNRECOGNIZED_VOLUME ? tr("no FAT file system", "kein FAT-Dateisystem")
-                                            : tr("cannot be read", "kann nicht gelesen werden"),
+  report(diskettes[index], own_text("diskette"),
+         error == ERROR_UNRECOGNIZED_VOLUME ? own_text("no FAT file system")
+                                            : own_text("cannot be read"),
          true);
   return false;
 }
 
 void checker::check_boot_sector(diskette_reader& reader, const std::string& where) {
-  const char* item = tr("boot sector", "Bootsektor");
+  const char* item = own_text("boot sector");
   uint8_t sector[sector_size];
   if (!reader.read_sector_0(sector)) {
-    report(where, item, tr("cannot be read (sector 0)", "kann nicht gelesen werden (Sektor 0)"),
-           true);
+    report(where, item, own_text("cannot be read (sector 0)"), true);
     return;
   }
   platform::fat::boot_parameters parameters;
@@ -162,35 +157,29 @@ void checker::check_boot_sector(diskette_reader& reader, const std::string& wher
     bool ours = at < 3 || at >= boot_code_start;
     if (ours && sector[at] != boot_sector_image[at]) {
       report(where, item,
-             format(tr("not the program's boot code at offset %u (sector 0)",
-                       "nicht der Startcode des Programms ab Offset %u (Sektor 0)"),
-                    at),
-             true);
+             format(own_text("not the program's boot code at offset %u (sector 0)"), at), true);
       return;
     }
   }
   if (!platform::fat::parse_boot_parameters(sector, &parameters) ||
       parameters.bytes_per_sector != sector_size)
-    report(where, item,
-           tr("boot parameter block not accepted at offset 11 (sector 0)",
-              "Parameterblock ab Offset 11 (Sektor 0) wird nicht angenommen"),
+    report(where, item, own_text("boot parameter block not accepted at offset 11 (sector 0)"),
            true);
   else if (sector[signature_offset] != 0x55 || sector[signature_offset + 1] != 0xAA)
-    report(where, item,
-           tr("no 55 AA at offset 510 (sector 0)", "kein 55 AA an Offset 510 (Sektor 0)"), true);
+    report(where, item, own_text("no 55 AA at offset 510 (sector 0)"), true);
   else
-    report(where, item, tr("sound", "in Ordnung"), false);
+    report(where, item, own_text("sound"), false);
 }
 
 void checker::check_boot_file(diskette_reader& reader, const std::string& where, const char* name) {
   named_entry file;
   if (!reader.find(name, &file)) {
-    report(where, name, tr("missing", "fehlt"), true);
+    report(where, name, own_text("missing"), true);
     return;
   }
   std::unique_ptr<input_file> member(open_archived(name));
   if (!member) {
-    report(where, name, tr("not in the payload", "nicht in den Nutzdaten"), true);
+    report(where, name, own_text("not in the payload"), true);
     return;
   }
   std::unique_ptr<uint8_t[]> expected(new uint8_t[chunk_size]);
@@ -204,8 +193,7 @@ void checker::check_boot_file(diskette_reader& reader, const std::string& where,
     if (same < want || same < got) {
       uint64_t at = offset + same;
       report(where, name,
-             format(tr("differs from the payload at offset %llu (sector %llu)",
-                       "weicht ab Offset %llu (Sektor %llu) von den Nutzdaten ab"),
+             format(own_text("differs from the payload at offset %llu (sector %llu)"),
                     static_cast<unsigned long long>(at),
                     static_cast<unsigned long long>(reader.sector_of(file, at))),
              true);
@@ -214,7 +202,7 @@ void checker::check_boot_file(diskette_reader& reader, const std::string& where,
     if (want < chunk_size)
       break;
   }
-  report(where, name, tr("sound", "in Ordnung"), false);
+  report(where, name, own_text("sound"), false);
 }
 
 // Volume files are "volmo" with a number and ".bin"; anything else on the
@@ -240,8 +228,7 @@ void checker::find_volumes(diskette_reader& reader, size_t index) {
       files.emplace(number, file);
   }
   if (files.empty())
-    report(diskettes[index], "volmo*.bin", tr("no volume of the set", "kein Band des Satzes"),
-           true);
+    report(diskettes[index], "volmo*.bin", own_text("no volume of the set"), true);
   for (const auto& [number, file] : files)
     read_volume(reader, index, file, number);
 }
@@ -253,8 +240,7 @@ void checker::read_volume(diskette_reader& reader, size_t index, const named_ent
   const std::string name = file.display_name();
   if (got < volume_header_size || get32(header) != volume_magic) {
     report(diskettes[index], name,
-           format(tr("no volume header at offset 0 (sector %llu)",
-                     "kein Bandkopf an Offset 0 (Sektor %llu)"),
+           format(own_text("no volume header at offset 0 (sector %llu)"),
                   static_cast<unsigned long long>(reader.sector_of(file, 0))),
            true);
     return;
@@ -271,20 +257,18 @@ void checker::read_volume(diskette_reader& reader, size_t index, const named_ent
     volume.total = get32(header + total_offset) | uint64_t(get32(header + total_offset + 4)) << 32;
   auto field_fault = [&](uint32_t offset, const std::string& what) {
     report(diskettes[index], name,
-           what + format(tr(" at offset %u (sector %llu)", " an Offset %u (Sektor %llu)"), offset,
+           what + format(own_text(" at offset %u (sector %llu)"), offset,
                          static_cast<unsigned long long>(reader.sector_of(file, offset))),
            true);
   };
   if (volume.number != file_number) {
-    field_fault(number_offset, format(tr("volume number %u in a file of volume %u",
-                                         "Bandnummer %u in der Datei von Band %u"),
+    field_fault(number_offset, format(own_text("volume number %u in a file of volume %u"),
                                       volume.number, file_number));
     return;
   }
   if (file.entry.size() < header_size || file.entry.size() - header_size != volume.data_bytes) {
     field_fault(length_offset,
-                format(tr("length %u in the header, %u bytes of data in the file",
-                          "Länge %u im Kopf, %u Bytes Daten in der Datei"),
+                format(own_text("length %u in the header, %u bytes of data in the file"),
                        volume.data_bytes,
                        file.entry.size() < header_size ? 0u : file.entry.size() - header_size));
     return;
@@ -300,12 +284,10 @@ void checker::read_volume(diskette_reader& reader, size_t index, const named_ent
     at += n;
   }
   if (sum != checksum)
-    volume.checksum_fault =
-        format(tr("Adler-32 %08x in the header, the data read give %08x at offset %u (sector %llu)",
-                  "Adler-32 %08x im Kopf, die gelesenen Daten ergeben %08x an Offset %u (Sektor "
-                  "%llu)"),
-               checksum, static_cast<uint32_t>(sum), checksum_offset,
-               static_cast<unsigned long long>(reader.sector_of(file, checksum_offset)));
+    volume.checksum_fault = format(
+        own_text("Adler-32 %08x in the header, the data read give %08x at offset %u (sector %llu)"),
+        checksum, static_cast<uint32_t>(sum), checksum_offset,
+        static_cast<unsigned long long>(reader.sector_of(file, checksum_offset)));
   volumes.push_back(volume);
 }
 
@@ -327,12 +309,11 @@ void checker::check_set_order() {
       of_set.push_back(&v);
     else
       report(diskettes[v.diskette], v.file,
-             format(tr("a volume of another set (identifier %08x, the set's is %08x)",
-                       "ein Band eines anderen Satzes (Kennung %08x, die des Satzes ist %08x)"),
+             format(own_text("a volume of another set (identifier %08x, the set's is %08x)"),
                     v.identifier, set_identifier),
              true);
   }
-  std::string set = tr("volume set", "Bandsatz");
+  std::string set = own_text("volume set");
   const volume_found* first = nullptr;
   uint64_t held = 0;
   uint32_t highest = 0;
@@ -350,17 +331,16 @@ void checker::check_set_order() {
     std::string order;
     for (const volume_found* v : of_set)
       order += std::string(order.empty() ? " " : ", ") +
-               format(tr("volume %u on diskette %zu", "Band %u auf Diskette %zu"), v->number,
-                      v->diskette + 1);
-    report(set, format("%08x", set_identifier),
-           tr("volumes in the wrong order:", "Bände in falscher Reihenfolge:") + order, true);
+               format(own_text("volume %u on diskette %zu"), v->number, v->diskette + 1);
+    report(set, format("%08x", set_identifier), own_text("volumes in the wrong order:") + order,
+           true);
   }
   bool gap = false;
   for (uint32_t number = 1; number <= highest; ++number)
     if (std::none_of(of_set.begin(), of_set.end(),
                      [&](const volume_found* v) { return v->number == number; })) {
-      report(set, format("%08x", set_identifier),
-             format(tr("volume %u missing", "Band %u fehlt"), number), true);
+      report(set, format("%08x", set_identifier), format(own_text("volume %u missing"), number),
+             true);
       gap = true;
     }
   if (gap)
@@ -369,22 +349,19 @@ void checker::check_set_order() {
   int64_t program_size = program ? program->size() : -1;
   if (first != nullptr && program_size >= 0 && first->total != uint64_t(program_size))
     report(diskettes[first->diskette], first->file,
-           format(tr("total %llu at offset 20, volmo.exe has %lld bytes",
-                     "Summe %llu an Offset 20, volmo.exe hat %lld Bytes"),
+           format(own_text("total %llu at offset 20, volmo.exe has %lld bytes"),
                   static_cast<unsigned long long>(first->total),
                   static_cast<long long>(program_size)),
            true);
   else if (first != nullptr && held < first->total)
     report(set, format("%08x", set_identifier),
-           format(tr("volume %u missing: the volumes hold %llu of %llu bytes",
-                     "Band %u fehlt: die Bände halten %llu von %llu Bytes"),
-                  highest + 1, static_cast<unsigned long long>(held),
+           format(own_text("volume %u missing: the volumes hold %llu of %llu bytes"), highest + 1,
+                  static_cast<unsigned long long>(held),
                   static_cast<unsigned long long>(first->total)),
            true);
   else if (first != nullptr && held > first->total)
     report(diskettes[first->diskette], first->file,
-           format(tr("total %llu at offset 20, the volumes hold %llu bytes",
-                     "Summe %llu an Offset 20, die Bände halten %llu Bytes"),
+           format(own_text("total %llu at offset 20, the volumes hold %llu bytes"),
                   static_cast<unsigned long long>(first->total),
                   static_cast<unsigned long long>(held)),
            true);
@@ -409,8 +386,7 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
   named_entry file;
   std::unique_ptr<input_file> member(open_archived("volmo.exe"));
   if (!reader.find(volume.file, &file) || !member) {
-    report(diskettes[volume.diskette], volume.file,
-           tr("cannot be compared with volmo.exe", "kann nicht mit volmo.exe verglichen werden"),
+    report(diskettes[volume.diskette], volume.file, own_text("cannot be compared with volmo.exe"),
            true);
     return;
   }
@@ -435,8 +411,7 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
     if (same < length) {
       uint64_t offset = header_size + done + same;
       report(diskettes[volume.diskette], volume.file,
-             format(tr("differs from volmo.exe at offset %llu (sector %llu)",
-                       "weicht ab Offset %llu (Sektor %llu) von volmo.exe ab"),
+             format(own_text("differs from volmo.exe at offset %llu (sector %llu)"),
                     static_cast<unsigned long long>(offset),
                     static_cast<unsigned long long>(reader.sector_of(file, offset))),
              true);
@@ -448,8 +423,7 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
     report(diskettes[volume.diskette], volume.file, volume.checksum_fault, true);
   else
     report(diskettes[volume.diskette], volume.file,
-           format(tr("volume %u of set %08x: sound", "Band %u des Satzes %08x: in Ordnung"),
-                  volume.number, volume.identifier),
+           format(own_text("volume %u of set %08x: sound"), volume.number, volume.identifier),
            false);
 }
 
@@ -487,8 +461,8 @@ bool checker::run() {
     }
   }
   if (sound)
-    line(format(tr("%s: sound boot diskette", "%s: Bootdiskette in Ordnung"),
-                diskettes.size() == 1 ? diskettes[0].c_str() : tr("set", "Satz")));
+    line(format(own_text("%s: sound boot diskette"),
+                diskettes.size() == 1 ? diskettes[0].c_str() : own_text("set")));
   return sound;
 }
 

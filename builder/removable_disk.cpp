@@ -123,9 +123,8 @@ void removable_disk::transfer_9x(bool write, uint32_t first_sector, void* buffer
   case 0x02: // drive not ready
     error = not_ready;
     break;
-  case 0x00: // write-protect violation
-    if (write)
-      error = write_protected;
+  case 0x00: // write-protect violation; on a read, a device the user may not touch
+    error = write_protected;
     break;
   }
 }
@@ -151,7 +150,7 @@ void removable_disk::transfer_nt(bool write, uint32_t first_sector, void* buffer
     DWORD last = GetLastError();
     if (last == ERROR_NOT_READY)
       error = not_ready;
-    else if (write && last == ERROR_WRITE_PROTECT)
+    else if (last == ERROR_WRITE_PROTECT) // on a read, a device the user may not touch
       error = write_protected;
     else
       error = transfer_failure(write);

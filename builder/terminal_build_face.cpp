@@ -2,7 +2,7 @@
 
 #include "builder/build_texts.h"
 #include "builder/diskette_images.h"
-#include "payload/catalogue_language.h"
+#include "language/own_text.h"
 #include "payload/file_object.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/machine.h"
@@ -73,7 +73,7 @@ void terminal_build_face::draw_progress() {
   drawn_file = copying;
   draw_line(formatted("%s %llu/%llu %s %u%%", copying.c_str(),
                       static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
-                      in_messages_language("bytes", "Bytes"), percent));
+                      own_text("bytes"), percent));
 }
 
 void terminal_build_face::show_status(const std::string&, const std::string& text) {
@@ -125,20 +125,14 @@ bool terminal_build_face::ask_remove_write_protection(const char* drive_path) {
 bool terminal_build_face::ask_next_diskette(const char* drive_path, uint32_t volume) {
   size_t next = volume - 1;
   if (next >= diskettes.size()) {
-    say(formatted(in_messages_language("the set needs diskette #%u: give it with one more "
-                                       "--floppy PATH",
-                                       "der Satz braucht Diskette #%u: geben Sie sie mit einem "
-                                       "weiteren --floppy PFAD an"),
-                  volume));
+    say(own_format("the set needs diskette #%u: give it with one more --floppy PATH", volume));
     return false;
   }
   const std::string& path = diskettes[next];
   std::string why;
   if (platform::examine_floppy_backing(path, &why) == platform::floppy_backing::missing &&
       make_blank_diskette_image(path, diskette_kilobytes(diskettes[0])) != ERROR_SUCCESS) {
-    say(formatted(in_messages_language("%s: cannot create a blank diskette image",
-                                       "%s: leeres Diskettenabbild kann nicht angelegt werden"),
-                  path.c_str()));
+    say(own_format("%s: cannot create a blank diskette image", path.c_str()));
     return false;
   }
   platform::machine::current().set_drive(drive_path[0], {platform::drive_kind::floppy, path});

@@ -1,7 +1,7 @@
 #include "payload/catalogue.h"
 
+#include "language/messages_language.h"
 #include "payload/catalogue_file.h"
-#include "payload/catalogue_language.h"
 #include "payload/global_file_space.h"
 #include "payload/payload_files.h"
 
@@ -31,7 +31,7 @@ const catalogue_source_record catalogue_source = {"volmobld", open_payload};
 // A catalogue of the user's own in the current directory wins; an English
 // locale then takes the English catalogue; the German one is the last resort.
 input_file* open_catalogue(const char* name) {
-  if (!locale_is_english(messages_locale()))
+  if (!messages_in_english())
     return catalogue_source.open(name);
   if (input_file* own = global_file_space->open_read(name))
     return own;

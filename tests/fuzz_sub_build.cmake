@@ -11,13 +11,15 @@ add_compile_options(${sanitizers} -g -O1 -Wall -Wextra -Werror)
 add_link_options(${sanitizers})
 include_directories(${root})
 
-# The platform layer as one static library, fuzzed_layer, for the targets
-# that reach it; each target links only the objects it needs.
+# The platform layer (with the language module below it) as one static
+# library, fuzzed_layer, for the targets that reach it; each target links
+# only the objects it needs.
 function(add_fuzzed_platform_layer)
   file(GLOB layer_sources
     ${root}/platform/core/*.cpp ${root}/platform/host/*.cpp ${root}/platform/volumes/*.cpp
     ${root}/platform/machine/*.cpp ${root}/platform/fat/*.cpp ${root}/platform/registry/*.cpp
-    ${root}/platform/files/*.cpp ${root}/platform/devices/*.cpp ${root}/platform/system/*.cpp)
+    ${root}/platform/files/*.cpp ${root}/platform/devices/*.cpp ${root}/platform/system/*.cpp
+    ${root}/language/*.cpp)
   find_package(ICU REQUIRED COMPONENTS uc data)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)

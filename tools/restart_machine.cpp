@@ -2,6 +2,7 @@
 // out the operations deferred to the next start, as the systems do when
 // they boot: PendingFileRenameOperations on an nt machine, the [Rename]
 // section of WININIT.INI on a 9x machine; then clears them.
+#include "language/own_text.h"
 #include "platform/machine/code_page.h"
 #include "platform/machine/machine.h"
 #include "platform/win32.h"
@@ -21,22 +22,38 @@ std::string utf8(const std::u16string& text) {
   return platform::utf8_from_wide(text);
 }
 
-void report(const char* what, const std::string& path, bool done) {
+// The step as done, else as failed with the error it gave.
+void report(const std::string& done_step, const std::string& failed_step, bool done) {
   if (done)
-    printf("%s %s\n", what, path.c_str());
+    printf("%s\n", done_step.c_str());
   else
-    printf("could not %s %s (error %u)\n", what, path.c_str(), GetLastError());
+    printf("%s\n", own_format("%s (error %u)", failed_step.c_str(), GetLastError()).c_str());
+}
+
+void report_removal(const std::string& path, bool done) {
+  report(own_format("remove directory %s", path.c_str()),
+         own_format("could not remove directory %s", path.c_str()), done);
+}
+
+void report_deletion(const std::string& path, bool done) {
+  report(own_format("delete %s", path.c_str()), own_format("could not delete %s", path.c_str()),
+         done);
+}
+
+void report_move(const std::string& source, const std::string& target, bool done) {
+  report(own_format("move %s to %s", source.c_str(), target.c_str()),
+         own_format("could not move %s to %s", source.c_str(), target.c_str()), done);
 }
 
 // Deletes a file, or removes a directory when it is empty.
 void delete_entry(const std::u16string& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
-    printf("already gone: %s\n", utf8(path).c_str());
+    printf("%s\n", own_format("already gone: %s", utf8(path).c_str()).c_str());
   else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    report("remove directory", utf8(path), RemoveDirectoryW(path.c_str()));
+    report_removal(utf8(path), RemoveDirectoryW(path.c_str()));
   else
-    report("delete", utf8(path), DeleteFileW(path.c_str()));
+    report_deletion(utf8(path), DeleteFileW(path.c_str()));
 }
 
 std::u16string without_nt_prefix(std::u16string path) {
@@ -71,17 +88,18 @@ int restart_nt() {
   HKEY key;
   LONG error = RegOpenKeyExW(HKEY_LOCAL_MACHINE, session_manager, 0, KEY_ALL_ACCESS, &key);
   if (error == ERROR_FILE_NOT_FOUND) {
-    printf("nothing pending\n");
+    printf("%s\n", own_text("nothing pending"));
     return 0;
   }
   if (error != ERROR_SUCCESS) {
-    fprintf(stderr, "volmobld-restart: the registry cannot be read (error %ld)\n",
-            static_cast<long>(error));
+    fprintf(
+        stderr, "volmobld-restart: %s\n",
+        own_format("the registry cannot be read (error %ld)", static_cast<long>(error)).c_str());
     return 2;
   }
   std::vector<std::u16string> strings = pending_strings(key);
   if (strings.empty())
-    printf("nothing pending\n");
+    printf("%s\n", own_text("nothing pending"));
   for (size_t i = 0; i < strings.size(); i += 2) {
     std::u16string source = without_nt_prefix(strings[i]);
     std::u16string target = i + 1 < strings.size() ? strings[i + 1] : u"";
@@ -91,8 +109,9 @@ int restart_nt() {
     }
     bool replace = target[0] == u'!';
     target = without_nt_prefix(replace ? target.substr(1) : target);
-    report("move", utf8(source) + " to " + utf8(target),
-           MoveFileExW(source.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0));
+    report_move(
+        utf8(source), utf8(target),
+        MoveFileExW(source.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0));
   }
   error = RegDeleteValueW(key, pending_operations);
   RegCloseKey(key);
@@ -126,13 +145,13 @@ void carry_out_wininit_line(const std::string& line) {
   std::string source = line.substr(equals + 1);
   std::string shown = platform::utf8_from_code_page(source);
   if (same_letters(target, "NUL"))
-    report("delete", shown, DeleteFileA(source.c_str()));
+    report_deletion(shown, DeleteFileA(source.c_str()));
   else if (same_letters(target, "DIRNUL"))
-    report("remove directory", shown, RemoveDirectoryA(source.c_str()));
+    report_removal(shown, RemoveDirectoryA(source.c_str()));
   else {
     DeleteFileA(target.c_str());
-    report("move", shown + " to " + platform::utf8_from_code_page(target),
-           MoveFileA(source.c_str(), target.c_str()));
+    report_move(shown, platform::utf8_from_code_page(target),
+                MoveFileA(source.c_str(), target.c_str()));
   }
 }
 
@@ -147,7 +166,7 @@ int restart_9x() {
   bool found;
   std::string text = read_text(ini, &found);
   if (!found) {
-    printf("nothing pending\n");
+    printf("%s\n", own_text("nothing pending"));
     return 0;
   }
   bool in_rename = false;
@@ -171,17 +190,18 @@ int restart_9x() {
 const char program[] = "volmobld-restart";
 
 void print_help() {
-  printf("Usage: %s [--help | --version]\n"
-         "Carry out the file operations that the last removal of Volumora left for the\n"
-         "next restart of the machine, as its family does when it starts, and print each\n"
-         "step.\n"
-         "\n"
-         "      --help     display this help and exit\n"
-         "      --version  output version information and exit\n"
-         "\n"
-         "The machine is the one of $VOLMOBLD_PREFIX (default ~/.volmobld); where there is\n"
-         "none yet, nothing is pending and none is made. See volmobld-restart(1).\n",
-         program);
+  printf(
+      own_text("Usage: %s [--help | --version]\n"
+               "Carry out the file operations that the last removal of Volumora left for the\n"
+               "next restart of the machine, as its family does when it starts, and print each\n"
+               "step.\n"
+               "\n"
+               "      --help     display this help and exit\n"
+               "      --version  output version information and exit\n"
+               "\n"
+               "The machine is the one of $VOLMOBLD_PREFIX (default ~/.volmobld); where there is\n"
+               "none yet, nothing is pending and none is made. See volmobld-restart(1).\n"),
+      program);
 }
 
 // A prefix without machine.ini has had no removal: nothing to make for that.
@@ -202,13 +222,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1) {
-    fprintf(stderr, "%s: %s '%s'\nTry '%s --help' for more information.\n", program,
-            strncmp(argv[1], "-", 1) == 0 ? "unrecognized option" : "extra operand", argv[1],
-            program);
+    const std::string wrong = strncmp(argv[1], "-", 1) == 0
+                                  ? own_format("unrecognized option '%s'", argv[1])
+                                  : own_format("extra operand '%s'", argv[1]);
+    fprintf(stderr, "%s: %s\n%s\n", program, wrong.c_str(),
+            own_format("Try '%s --help' for more information.", program).c_str());
     return 2;
   }
   if (!machine_exists()) {
-    printf("nothing pending\n");
+    printf("%s\n", own_text("nothing pending"));
     return 0;
   }
   return (GetVersion() & 0x80000000u) != 0 ? restart_9x() : restart_nt();

@@ -63,16 +63,20 @@ DWORD transfer_error(int error, bool write) {
 }
 
 // A device the user may not open himself is asked of UDisks2, which may ask
-// the user through the desktop's agent; its refusal stays a refusal.
-int open_refused_device(const std::string& path, bool write) {
+// the user through the desktop's agent. Its refusal stays a refusal: the
+// drive answers as write-protected, also to a read (a user who may not
+// even read it may certainly not write it).
+int open_refused_device(const std::string& path, bool write, DWORD* refusal_error) {
   const int refusal = errno;
   struct stat st;
   std::string why;
   int fd = -1;
   if (host_calls().stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
     fd = open_through_udisks(path, write, &why);
-    if (fd < 0)
+    if (fd < 0) {
       say_why_not_written(path, why);
+      *refusal_error = ERROR_WRITE_PROTECT;
+    }
   }
   errno = refusal;
   return fd;
@@ -114,10 +118,11 @@ DWORD floppy_disk::open(const std::string& path, bool write, std::unique_ptr<flo
 DWORD floppy_disk::open_looked(const std::string& path, bool write,
                                std::unique_ptr<floppy_disk>* out) {
   int fd = host_calls().open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
+  DWORD refusal_error = ERROR_SUCCESS;
   if (fd < 0 && refused(errno))
-    fd = open_refused_device(path, write);
+    fd = open_refused_device(path, write, &refusal_error);
   if (fd < 0)
-    return open_error(errno, write);
+    return refusal_error != ERROR_SUCCESS ? refusal_error : open_error(errno, write);
   struct stat opened;
   off_t end = -1;
   if (host_calls().fstat(fd, &opened) == 0)

@@ -1,5 +1,6 @@
 #include "platform/host/block_device_guard.h"
 
+#include "language/own_text.h"
 #include "platform/host/host_calls.h"
 #include "platform/win32/win32_errors.h"
 
@@ -101,11 +102,11 @@ DWORD block_device_writable(const std::string& path, std::string* why) {
     return ERROR_SUCCESS;
   std::string point = mount_point_of(st.st_rdev);
   if (!point.empty())
-    *why = "it is mounted at " + point;
+    *why = own_format("it is mounted at %s", point.c_str());
   else if (held_by_system(path, st.st_rdev))
-    *why = "it is in use by the system";
+    *why = own_text("it is in use by the system");
   else if (medium_size(path, st.st_rdev) > largest_diskette_bytes)
-    *why = "its medium is larger than 2.88 MB, so it is no diskette";
+    *why = own_text("its medium is larger than 2.88 MB, so it is no diskette");
   else
     return ERROR_SUCCESS;
   return ERROR_WRITE_PROTECT;
@@ -124,8 +125,8 @@ void say_why_not_written(const std::string& path, const std::string& why) {
   static std::set<std::string> told;
   std::lock_guard<std::mutex> hold(told_lock);
   if (told.insert(path + "\n" + why).second)
-    fprintf(stderr, "%s: %s: not written: %s\n", program_invocation_short_name, path.c_str(),
-            why.c_str());
+    fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, path.c_str(),
+            own_format("not written: %s", why.c_str()).c_str());
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/host/udisks_device.h"
 
+#include "language/own_text.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -68,7 +70,7 @@ int open_device(bus_call* call, const std::string& object, bool write, std::stri
   }
   int fd = -1;
   if (result < 0 || sd_bus_message_read(call->reply, "h", &fd) < 0) {
-    *why = "UDisks2 did not open it: " + said(*call, result);
+    *why = own_format("UDisks2 did not open it: %s", said(*call, result).c_str());
     return -1;
   }
   int own = fcntl(fd, F_DUPFD_CLOEXEC, 3);
@@ -84,7 +86,7 @@ int open_through_udisks(const std::string& path, bool write, std::string* why) {
   char resolved[PATH_MAX];
   if (stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode) ||
       realpath(path.c_str(), resolved) == nullptr) {
-    *why = "it is no block device";
+    *why = own_text("it is no block device");
     return -1;
   }
   const std::string name = resolved;
@@ -92,18 +94,18 @@ int open_through_udisks(const std::string& path, bool write, std::string* why) {
   bus_call call;
   int result = sd_bus_open_system(&call.bus);
   if (result < 0) {
-    *why = std::string("there is no system bus to ask UDisks2: ") + strerror(-result);
+    *why = own_format("there is no system bus to ask UDisks2: %s", strerror(-result));
     return -1;
   }
   uint64_t number = 0;
   result = sd_bus_get_property_trivial(call.bus, udisks, object.c_str(), block_interface,
                                        "DeviceNumber", &call.failure, 't', &number);
   if (result < 0) {
-    *why = "UDisks2 does not know it: " + said(call, result);
+    *why = own_format("UDisks2 does not know it: %s", said(call, result).c_str());
     return -1;
   }
   if (number != static_cast<uint64_t>(st.st_rdev)) {
-    *why = "UDisks2 knows another device by its name";
+    *why = own_text("UDisks2 knows another device by its name");
     return -1;
   }
   call.next();
@@ -111,7 +113,7 @@ int open_through_udisks(const std::string& path, bool write, std::string* why) {
   struct stat opened;
   if (fd >= 0 && (fstat(fd, &opened) != 0 || opened.st_rdev != st.st_rdev)) {
     close(fd);
-    *why = "UDisks2 opened another device";
+    *why = own_text("UDisks2 opened another device");
     return -1;
   }
   return fd;

@@ -1,5 +1,6 @@
 #include "platform/machine/default_machine.h"
 
+#include "language/own_text.h"
 #include "platform/host/host_calls.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
@@ -103,7 +104,7 @@ bool create_default_machine(const std::string& prefix, machine_error* error) {
     }
   }
   if (!ok)
-    *error = {ini, 0, std::string("cannot create the default machine: ") + strerror(errno)};
+    *error = {ini, 0, own_format("cannot create the default machine: %s", strerror(errno))};
   return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/machine/floppy_backing.h"
 
+#include "language/own_text.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/host/host_calls.h"
 #include "platform/machine/host_floppies.h"
@@ -30,8 +31,8 @@ floppy_backing examine_image(const std::string& path, std::string* why) {
   if (error == ERROR_SUCCESS)
     return floppy_backing::usable;
   if (error == ERROR_UNRECOGNIZED_VOLUME)
-    return refuse(why, "is not a FAT12/FAT16 diskette image; it is left as it is");
-  return refuse(why, "cannot be read as a diskette image");
+    return refuse(why, own_text("is not a FAT12/FAT16 diskette image; it is left as it is"));
+  return refuse(why, own_text("cannot be read as a diskette image"));
 }
 
 } // namespace
@@ -41,17 +42,17 @@ floppy_backing examine_floppy_backing(const std::string& path, std::string* why)
   if (host_calls().stat(path.c_str(), &st) != 0)
     return errno == ENOENT ? floppy_backing::missing : refuse(why, strerror(errno));
   if (S_ISDIR(st.st_mode))
-    return refuse(why, "is a directory, not a diskette image");
+    return refuse(why, own_text("is a directory, not a diskette image"));
   // A floppy drive may hold any diskette or none; what it must not be is a
   // device the layer would never write.
   if (S_ISBLK(st.st_mode)) {
     std::string reason;
     if (block_device_writable(path, &reason) != ERROR_SUCCESS)
-      return refuse(why, "not used: " + reason);
+      return refuse(why, own_format("not used: %s", reason.c_str()));
     return floppy_backing::usable;
   }
   if (!S_ISREG(st.st_mode))
-    return refuse(why, "is neither a diskette image nor a block device");
+    return refuse(why, own_text("is neither a diskette image nor a block device"));
   return examine_image(path, why);
 }
 

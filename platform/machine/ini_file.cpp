@@ -1,5 +1,6 @@
 #include "platform/machine/ini_file.h"
 
+#include "language/own_text.h"
 #include "platform/core/ascii_text.h"
 
 #include <algorithm>
@@ -13,12 +14,12 @@ std::string without_comment(const std::string& line) {
 
 bool read_section(const std::string& text, std::string* section, std::string* message) {
   if (text.back() != ']') {
-    *message = "']' missing at the end of the section header";
+    *message = own_text("']' missing at the end of the section header");
     return false;
   }
   *section = trimmed(text.substr(1, text.size() - 2));
   if (section->empty()) {
-    *message = "empty section name";
+    *message = own_text("empty section name");
     return false;
   }
   return true;
@@ -27,17 +28,17 @@ bool read_section(const std::string& text, std::string* section, std::string* me
 bool read_key_line(const std::string& text, ini_line* line, std::string* message) {
   size_t equals = text.find('=');
   if (equals == std::string::npos) {
-    *message = "expected 'key = value'";
+    *message = own_text("expected 'key = value'");
     return false;
   }
   line->key = trimmed(text.substr(0, equals));
   line->value = trimmed(text.substr(equals + 1));
   if (line->key.empty()) {
-    *message = "a key is missing before '='";
+    *message = own_text("a key is missing before '='");
     return false;
   }
   if (line->section.empty()) {
-    *message = "'" + line->key + "' stands before any [section]";
+    *message = own_format("'%s' stands before any [section]", line->key.c_str());
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "platform/machine/machine.h"
 
+#include "language/own_text.h"
 #include "platform/core/ascii_text.h"
 #include "platform/host/host_calls.h"
 #include "platform/host/host_paths.h"
@@ -91,7 +92,7 @@ bool machine::load(const std::string& prefix, machine* out, machine_error* error
     return false;
   std::string text;
   if (!read_text(ini, &text)) {
-    *error = {ini, 0, std::string("cannot be read: ") + strerror(errno)};
+    *error = {ini, 0, own_format("cannot be read: %s", strerror(errno))};
     return false;
   }
   if (!parse_machine_ini(text, ini, m.prefix_, &m.config_, error))

@@ -1,4 +1,5 @@
 // machine.ini: [system] settings and the [drives] table.
+#include "language/own_text.h"
 #include "platform/core/ascii_text.h"
 #include "platform/machine/code_page.h"
 #include "platform/machine/ini_file.h"
@@ -21,8 +22,8 @@ bool choose(const ini_line& line, const char* yes, const char* no, bool* out,
     *out = same_ignoring_case(line.value, yes);
     return true;
   }
-  *problem = {line.number,
-              line.key + " must be " + yes + " or " + no + ", not '" + line.value + "'"};
+  *problem = {line.number, own_format("%s must be %s or %s, not '%s'", line.key.c_str(), yes, no,
+                                      line.value.c_str())};
   return false;
 }
 
@@ -32,7 +33,8 @@ bool drive_path_value(const ini_line& line, std::string* out, ini_problem* probl
                   v[1] == ':' && (v[2] == '\\' || v[2] == '/');
   if (!absolute) {
     *problem = {line.number,
-                line.key + " must be a full drive path such as C:\\WINDOWS, not '" + v + "'"};
+                own_format("%s must be a full drive path such as C:\\WINDOWS, not '%s'",
+                           line.key.c_str(), v.c_str())};
     return false;
   }
   *out = v;
@@ -56,10 +58,10 @@ bool system_setting(const ini_line& line, machine_config* config, ini_problem* p
       config->codepage = line.value;
       return true;
     }
-    *problem = {line.number, "code page '" + line.value + "' has no ICU converter"};
+    *problem = {line.number, own_format("code page '%s' has no ICU converter", line.value.c_str())};
     return false;
   }
-  *problem = {line.number, "unknown key '" + line.key + "' in [system]"};
+  *problem = {line.number, own_format("unknown key '%s' in [system]", line.key.c_str())};
   return false;
 }
 
@@ -80,7 +82,8 @@ drive_kind kind_named(const std::string& type) {
 bool drive_entry(const ini_line& line, const std::string& prefix, machine_config* config,
                  ini_problem* problem) {
   if (line.key.size() != 1 || ascii_upper(line.key[0]) < 'A' || ascii_upper(line.key[0]) > 'Z') {
-    *problem = {line.number, "a drive letter A to Z is expected, not '" + line.key + "'"};
+    *problem = {line.number,
+                own_format("a drive letter A to Z is expected, not '%s'", line.key.c_str())};
     return false;
   }
   size_t colon = line.value.find(':');
@@ -88,14 +91,15 @@ bool drive_entry(const ini_line& line, const std::string& prefix, machine_config
   if (colon != std::string::npos)
     d.kind = kind_named(ascii_lower(trimmed(line.value.substr(0, colon))));
   if (d.kind == drive_kind::none) {
-    *problem = {line.number, "drive " + line.key +
-                                 " needs TYPE:HOST-PATH with TYPE floppy, fixed or cdrom, not '" +
-                                 line.value + "'"};
+    *problem = {
+        line.number,
+        own_format("drive %s needs TYPE:HOST-PATH with TYPE floppy, fixed or cdrom, not '%s'",
+                   line.key.c_str(), line.value.c_str())};
     return false;
   }
   std::string path = trimmed(line.value.substr(colon + 1));
   if (path.empty()) {
-    *problem = {line.number, "drive " + line.key + " has no host path"};
+    *problem = {line.number, own_format("drive %s has no host path", line.key.c_str())};
     return false;
   }
   d.host_path = host_path_against(prefix, path);
@@ -107,7 +111,7 @@ bool apply_line(const ini_line& line, const std::string& prefix, machine_config*
                 ini_problem* problem) {
   std::string section = ascii_lower(line.section);
   if (section != "system" && section != "drives") {
-    *problem = {line.number, "unknown section [" + line.section + "]"};
+    *problem = {line.number, own_format("unknown section [%s]", line.section.c_str())};
     return false;
   }
   if (line.key.empty())
@@ -136,7 +140,8 @@ bool parse_machine_ini(const std::string& text, const std::string& file_name,
     std::string name = ascii_lower(line.section) + "/" + ascii_lower(line.key);
     bool ok = line.key.empty() || seen.insert(name).second;
     if (!ok)
-      problem = {line.number, "'" + line.key + "' is given twice in [" + line.section + "]"};
+      problem = {line.number,
+                 own_format("'%s' is given twice in [%s]", line.key.c_str(), line.section.c_str())};
     else
       ok = apply_line(line, prefix, &config, &problem);
     if (!ok) {

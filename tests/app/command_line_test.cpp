@@ -191,9 +191,12 @@ TEST_F(command_line, a_missing_display_is_named_with_what_to_do) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"-u DISPLAY", "", "volmobld: cannot open a display: DISPLAY is not set\n"},
-      {"DISPLAY=:1234", "-reboot", "volmobld: cannot open display ':1234'\n"},
-      {"-u DISPLAY", "-display :4321", "volmobld: cannot open display ':4321'\n"},
+      {"-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "",
+       "volmobld: cannot open a display: DISPLAY is not set\n"},
+      {"DISPLAY=:1234 LC_MESSAGES=en_GB.UTF-8", "-reboot",
+       "volmobld: cannot open display ':1234'\n"},
+      {"-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "-display :4321",
+       "volmobld: cannot open display ':4321'\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -212,11 +215,11 @@ TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"--floppy notes.txt", "volmobld: notes.txt: is not a FAT12/FAT16 diskette image"},
-      {"--floppy=folder", "volmobld: folder: is a directory, not a diskette image\n"},
+      {"--floppy notes.txt", "volmobld: notes.txt: ist kein FAT12/FAT16-Diskettenabbild"},
+      {"--floppy=folder", "volmobld: folder: ist ein Verzeichnis, kein Diskettenabbild\n"},
       {"--floppy missing/a.img",
-       "volmobld: missing/a.img: cannot create a blank diskette image: the folder does not "
-       "exist\n"},
+       "volmobld: missing/a.img: leeres Diskettenabbild kann nicht angelegt werden: der Ordner "
+       "existiert nicht\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -238,7 +241,7 @@ TEST_F(command_line, wrong_options_are_usage_errors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    EXPECT_EQ(program("-u DISPLAY", c.arguments), 2);
+    EXPECT_EQ(program("-u DISPLAY LC_MESSAGES=en_GB.UTF-8", c.arguments), 2);
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
   }
   EXPECT_FALSE(fs::exists(dir / "a.img"));

@@ -98,10 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                                        "", "Error", 2, "volmobld: "},
                       start_error_case{"refused_floppy", "C", "Z = fixed:/\n", "--floppy=notes.txt",
                                        "Fehler", 1,
-                                       "volmobld: notes.txt: is not a FAT12/FAT16 diskette image"},
+                                       "volmobld: notes.txt: ist kein FAT12/FAT16-Diskettenabbild"},
                       start_error_case{"unknown_option", "C", "Z = fixed:/\n", "--flopy=notes.txt",
-                                       "Fehler", 2,
-                                       "volmobld: unrecognized option '--flopy"}),
+                                       "Fehler", 2, "volmobld: unbekannte Option '--flopy"}),
     [](const ::testing::TestParamInfo<start_error_case>& info) { return info.param.name; });
 
 // A run that shows no window (--build, --check) says it on stderr only: a

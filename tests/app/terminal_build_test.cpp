@@ -319,8 +319,8 @@ TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean)
     std::string message;
   } cases[] = {
       {VOLMOBLD_PATH, "missing/a.img",
-       "volmobld: missing/a.img: cannot create a blank diskette image: the folder does not "
-       "exist\n"},
+       "volmobld: missing/a.img: leeres Diskettenabbild kann nicht angelegt werden: der Ordner "
+       "existiert nicht\n"},
       {VOLMOBLD_PATH, "protected.img",
        "volmobld: Die Diskette in Laufwerk " + path("protected.img") +
            " ist schreibgeschützt.\nvolmobld: Fehler bei Erstellung der Bootdiskette\n"},
@@ -349,7 +349,7 @@ TEST_F(terminal_build, wrong_command_lines_exit_with_2) {
                                 "--build=yes", "--floppy a.img --floppy b.img", "--bild"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(run(VOLMOBLD_PATH, arguments), 2);
-    EXPECT_TRUE(contains(err, "Try 'volmobld --help'")) << err;
+    EXPECT_TRUE(contains(err, "„volmobld --help“ gibt weitere Informationen.")) << err;
   }
   EXPECT_FALSE(fs::exists(path("a.img")));
   EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy none.img"), 1);

@@ -1,10 +1,12 @@
 // A desktop user without root builds a boot diskette on a block device
 // through UDisks2, for real: a system bus, polkitd, systemd-udevd and udisksd
 // of the test's own, a loop device over a 1.44 MB diskette, and the program
-// run as an unprivileged user. polkitd runs in a mount namespace of its own,
-// where the test's rules folder lies over its rules folders, so nothing of the
-// computer's own configuration changes. Every service ends by its id.
+// run as an unprivileged user. polkitd and udevd run in mount namespaces of
+// their own, where the test's rules folders lie over their rules folders, so
+// nothing of the computer's own configuration changes. Every service ends by
+// its id.
 #include "desktop_session.h"
+#include "platform/machine/host_floppies.h"
 #include "private_bus.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ protected:
     root = fs::path(std::getenv("HOME")) /
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(root);
-    for (const char* folder : {"prefix", "home", "run", "rules", "no-rules"})
+    for (const char* folder : {"prefix", "home", "run", "rules", "no-rules", "udev-rules"})
       fs::create_directories(root / folder);
     image = root / "diskette.img";
     ASSERT_EQ(status_of("mkfs.fat -C -F 12 " + shell_quoted(image.string()) + " 1440"), 0);
@@ -84,8 +86,9 @@ protected:
     }
   }
 
-  // The services with the given polkit rule; false when one does not come up.
-  void start_services(const std::string& rule) {
+  // The services with the given polkit rule; the node readable by the user
+  // or not.
+  void start_services(const std::string& rule, bool readable = true) {
     std::ofstream(root / "rules" / "50-open-device.rules") << rule;
     bus = std::make_unique<private_bus>(root.string());
     ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
@@ -95,7 +98,15 @@ protected:
                                " /usr/share/polkit-1/rules.d && exec /usr/lib/polkit-1/polkitd";
     ASSERT_GT(bus->start({"unshare", "--mount", "--propagation", "private", "sh", "-c", mounts}),
               0);
-    ASSERT_GT(bus->start({"/lib/systemd/systemd-udevd"}), 0);
+    // The drive as a USB floppy drive would show in udev, seen by this udevd only.
+    std::ofstream(root / "udev-rules" / "70-test-floppy.rules")
+        << "KERNEL==\"" << device.substr(device.find_last_of('/') + 1)
+        << "\", ENV{ID_VENDOR}=\"Kestrel_Drives\", ENV{ID_MODEL}=\"FD-144_USB\", "
+           "ENV{ID_MODEL_ENC}=\"FD-144\\x20USB\\x20\\x20\"\n";
+    const std::string udev_mounts = "mount --bind " + shell_quoted((root / "udev-rules").string()) +
+                                    " /etc/udev/rules.d && exec /lib/systemd/systemd-udevd";
+    ASSERT_GT(
+        bus->start({"unshare", "--mount", "--propagation", "private", "sh", "-c", udev_mounts}), 0);
     ASSERT_TRUE(poll_until([&] { return status_of("udevadm control --ping") == 0; }))
         << "udevd did not come up";
     status_of("udevadm trigger --action=add --settle " + shell_quoted(device));
@@ -111,7 +122,8 @@ protected:
     // UDisks2 still. udevd sets the node's mode on every event, so this
     // comes after the events of udisksd's start.
     status_of("udevadm settle");
-    fs::permissions(device, fs::perms::others_read, fs::perm_options::add);
+    if (readable)
+      fs::permissions(device, fs::perms::others_read, fs::perm_options::add);
   }
 
   // The program as the user, on the machine whose drive A: is the device.
@@ -141,9 +153,12 @@ protected:
     return found;
   }
 
+  void picture_to(unsigned long window, const fs::path& file) {
+    output_of("import -window " + std::to_string(window) + " " + shell_quoted(file.string()));
+  }
+
   void picture(unsigned long window, const std::string& name) {
-    output_of("import -window " + std::to_string(window) + " " +
-              shell_quoted((fs::path(SCREENSHOT_DIR) / (name + ".png")).string()));
+    picture_to(window, fs::path(SCREENSHOT_DIR) / (name + ".png"));
   }
 
   // Welcome page, diskette page, the build: the box it ends with or asks in.
@@ -186,24 +201,79 @@ TEST_F(udisks_build, an_allowed_user_builds_the_diskette_through_udisks) {
   EXPECT_EQ(read_file(stderr_file()), "");
 }
 
-TEST_F(udisks_build, a_refused_user_gets_the_write_protected_prompt_and_the_reason) {
-  start_services(open_device_rule("NO"));
+// Refused by polkit: a device the user may read, and one the user may not
+// even read (whose sector 0 cannot be read first), answer as write-protected.
+struct refused_case {
+  const char* name;
+  bool readable;
+};
+
+void PrintTo(const refused_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class refused_device : public udisks_build, public ::testing::WithParamInterface<refused_case> {};
+
+TEST_P(refused_device, gets_the_write_protected_prompt_and_the_reason) {
+  start_services(open_device_rule("NO"), GetParam().readable);
+  ASSERT_EQ(status_of("/usr/bin/setpriv --reuid=" + std::to_string(account->pw_uid) +
+                      " --clear-groups --regid=" + std::to_string(account->pw_gid) + " head -c 1 " +
+                      shell_quoted(device)) == 0,
+            GetParam().readable);
   const std::string before = read_file(device);
   unsigned long wizard = 0;
   pid_t program = run_program_as_user();
   unsigned long box = start_the_build(program, &wizard);
   ASSERT_NE(box, 0u) << read_file(stderr_file());
   EXPECT_EQ(session.window_name(box), "Fehler");
-  picture(box, "udisks-refused");
+  picture(box, std::string("udisks-refused-") + GetParam().name);
   EXPECT_EQ(session.visible_program_windows().size(), 2u) << "the wizard and the prompt";
   session.press(box, "Escape");
   EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(60)), 0);
   EXPECT_NE(read_file(stderr_file())
-                .find(device + ": not written: UDisks2 did not open it: Not "
+                .find(device + ": nicht beschrieben: UDisks2 hat es nicht geöffnet: Not "
                                "authorized"),
             std::string::npos)
       << read_file(stderr_file());
   EXPECT_TRUE(read_file(device) == before) << "the device changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(users, refused_device,
+                         ::testing::Values(refused_case{"readable", true},
+                                           refused_case{"unreadable", false}),
+                         [](const ::testing::TestParamInfo<refused_case>& info) {
+                           return info.param.name;
+                         });
+
+// The drive page names the device by what udev knows of it (here from the
+// test's own rule), after the letter; the image beside it by its file name.
+TEST_F(udisks_build, the_drive_page_names_the_device_as_udev_knows_it) {
+  start_services(open_device_rule("YES"));
+  const std::string label = "Kestrel Drives FD-144 USB (" + device + ")";
+  EXPECT_EQ(platform::host_floppy_description(device), label);
+  ASSERT_EQ(status_of("mkfs.fat -C -F 12 " + shell_quoted((root / "prefix" / "b.img").string()) +
+                      " 1440"),
+            0);
+  ASSERT_EQ(chown((root / "prefix" / "b.img").c_str(), account->pw_uid, account->pw_gid), 0);
+  std::ofstream(root / "prefix" / "machine.ini")
+      << "[system]\nfamily = nt\nrestart = record\n\n[drives]\nA = floppy:" << device
+      << "\nB = floppy:b.img\nZ = fixed:/\n";
+  pid_t program = run_program_as_user();
+  ASSERT_GT(program, 0);
+  unsigned long wizard = session.wait_for_new_window(builder_title);
+  ASSERT_NE(wizard, 0u) << read_file(stderr_file());
+  const fs::path welcome = root / "welcome.png";
+  const fs::path drives = fs::path(SCREENSHOT_DIR) / "udisks-drive-page.png";
+  picture_to(wizard, welcome);
+  session.press(wizard, "Return");
+  // The page has turned when the window's picture changes.
+  EXPECT_TRUE(poll_until([&] {
+    picture_to(wizard, drives);
+    return read_file(drives) != read_file(welcome);
+  })) << "the drive page did not come";
+  session.press(wizard, "Escape");
+  EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(30)), 0);
+  EXPECT_EQ(read_file(stderr_file()), "");
 }
 
 // A mounted device, or one larger than any diskette, is refused by the guard
@@ -211,7 +281,7 @@ TEST_F(udisks_build, a_refused_user_gets_the_write_protected_prompt_and_the_reas
 // device stays unchanged.
 struct busy_case {
   const char* name;
-  const char* why; // what stderr says after the device's name
+  const char* why; // what stderr says after the device's name ("mounted": where)
 };
 
 void PrintTo(const busy_case& c, std::ostream* out) {
@@ -223,13 +293,13 @@ class busy_device : public udisks_build, public ::testing::WithParamInterface<bu
 TEST_P(busy_device, is_refused_before_udisks_is_asked) {
   start_services(open_device_rule("YES"));
   std::string why = GetParam().why;
-  if (why == "it is mounted at ") {
+  if (why == "mounted") {
     fs::create_directories(root / "mounted");
     command_result mounted = run_command("mount -t vfat -o ro " + shell_quoted(device) + " " +
                                          shell_quoted((root / "mounted").string()) + " 2>&1");
     if (mounted.status != 0)
       GTEST_SKIP() << "this computer cannot mount a FAT file system: " << mounted.output;
-    why += (root / "mounted").string();
+    why = "es ist unter " + (root / "mounted").string() + " eingehängt";
   } else {
     fs::resize_file(image, 5 << 20);
     ASSERT_EQ(status_of("losetup --set-capacity " + shell_quoted(device)), 0);
@@ -243,15 +313,15 @@ TEST_P(busy_device, is_refused_before_udisks_is_asked) {
   session.press(box, "Escape");
   EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(60)), 0);
   const std::string said = read_file(stderr_file());
-  EXPECT_EQ(said, "volmobld: " + device + ": not written: " + why + "\n");
+  EXPECT_EQ(said, "volmobld: " + device + ": nicht beschrieben: " + why + "\n");
   EXPECT_TRUE(read_file(device) == before) << "the device changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     devices, busy_device,
-    ::testing::Values(busy_case{"mounted", "it is mounted at "},
+    ::testing::Values(busy_case{"mounted", "mounted"},
                       busy_case{"larger_than_a_diskette",
-                                "its medium is larger than 2.88 MB, so it is no diskette"}),
+                                "sein Medium ist größer als 2,88 MB, also keine Diskette"}),
     [](const ::testing::TestParamInfo<busy_case>& info) { return info.param.name; });
 
 } // namespace

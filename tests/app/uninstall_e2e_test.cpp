@@ -147,7 +147,9 @@ protected:
     return exit_status;
   }
 
-  std::string restart_machine() { return output_of(std::string(RESTART_PATH) + " 2>&1"); }
+  std::string restart_machine() {
+    return output_of("LC_MESSAGES=en_GB.UTF-8 " + std::string(RESTART_PATH) + " 2>&1");
+  }
 
   desktop_session session;
   temporary_prefix prefix;

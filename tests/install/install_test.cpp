@@ -92,6 +92,27 @@ TEST_F(installed, the_installed_program_builds_and_shows_its_wizard) {
   EXPECT_TRUE(session.is_running(wizard_program));
 }
 
+// The German texts come along, and the installed programs find them from
+// where they lie, in a German locale and under C alike.
+TEST_F(installed, the_programs_speak_german_from_the_installation) {
+  EXPECT_TRUE(fs::exists(in_prefix("share/locale/de/LC_MESSAGES/volmobld.mo")));
+  const struct {
+    const char* program;
+    const char* help_start;
+  } programs[] = {
+      {"volmobld", "Aufruf: volmobld [--floppy PFAD]"},
+      {"volmobld-restart", "Aufruf: volmobld-restart [--help | --version]"},
+  };
+  for (const char* locale : {"LANG=C", "LANG=de_DE.UTF-8"})
+    for (const auto& p : programs) {
+      SCOPED_TRACE(std::string(locale) + " " + p.program);
+      command_result help = run("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u DISPLAY " +
+                                std::string(locale) + " '" + bin(p.program).string() + "' --help");
+      EXPECT_EQ(help.status, 0);
+      EXPECT_EQ(help.output.rfind(p.help_start, 0), 0u) << help.output;
+    }
+}
+
 // Completed by bash as bash-completion loads it, from the installation's
 // own share directory.
 TEST_F(installed, bash_completes_the_options) {

@@ -5,6 +5,7 @@
 #include "floppy_tools.h"
 #include "temporary_machine.h"
 
+#include "language/own_text.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/machine/host_floppies.h"
 #include "platform/volumes/volume.h"
@@ -47,7 +48,8 @@ TEST(host_floppies, auto_is_read_from_the_drives_section) {
   platform::machine_error error;
   parsed("floppies = some\n", &error);
   EXPECT_EQ(error.line, 10);
-  EXPECT_NE(error.message.find("auto or none"), std::string::npos) << error.message;
+  EXPECT_EQ(error.message,
+            own_format("%s must be %s or %s, not '%s'", "floppies", "auto", "none", "some"));
 }
 
 TEST(host_floppies, devices_take_the_first_free_letters_from_a) {
@@ -214,7 +216,7 @@ TEST_F(loop_device, a_medium_larger_than_a_diskette_is_never_written) {
   use_as_drive_a();
   std::string why;
   EXPECT_EQ(platform::block_device_writable(node, &why), DWORD(ERROR_WRITE_PROTECT));
-  EXPECT_EQ(why, "its medium is larger than 2.88 MB, so it is no diskette");
+  EXPECT_EQ(why, own_text("its medium is larger than 2.88 MB, so it is no diskette"));
   EXPECT_EQ(error_creating_a_file(), DWORD(ERROR_WRITE_PROTECT));
   EXPECT_EQ(error_writing_sector_0(), DWORD(ERROR_WRITE_PROTECT));
   EXPECT_EQ(platform::format_floppy_image(node, 1440), DWORD(ERROR_WRITE_PROTECT));
@@ -238,7 +240,7 @@ TEST_F(loop_device, a_mounted_device_is_never_written) {
   use_as_drive_a();
   std::string why;
   EXPECT_EQ(platform::block_device_writable(node, &why), DWORD(ERROR_WRITE_PROTECT));
-  EXPECT_EQ(why, "it is mounted at " + mount_point);
+  EXPECT_EQ(why, own_format("it is mounted at %s", mount_point.c_str()));
   EXPECT_EQ(error_writing_sector_0(), DWORD(ERROR_WRITE_PROTECT));
   EXPECT_EQ(platform::format_floppy_image(node, 1440), DWORD(ERROR_WRITE_PROTECT));
 }

@@ -20,6 +20,11 @@ using platform::machine_error;
 
 namespace {
 
+// The messages are compared in English here (their German is checked with
+// the program's other own texts): the language is chosen at the first
+// message, which comes after this.
+const bool messages_in_english = setenv("LC_MESSAGES", "en_GB.UTF-8", 1) == 0;
+
 struct bad_ini {
   const char* text;
   int line;

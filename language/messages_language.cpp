@@ -1,4 +1,4 @@
-#include "payload/catalogue_language.h"
+#include "language/messages_language.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -19,6 +19,6 @@ bool locale_is_english(const char* locale) {
   return next == '\0' || next == '_' || next == '.' || next == '@';
 }
 
-const char* in_messages_language(const char* english, const char* german) {
-  return locale_is_english(messages_locale()) ? english : german;
+bool messages_in_english() {
+  return locale_is_english(messages_locale());
 }
