@@ -1,6 +1,7 @@
 // volmobld-format: makes a blank FAT12 diskette image (or formats a floppy
 // device) that the wizard can build on. It never turns a file that holds
 // something else into a diskette unless told to with --force.
+#include "language/own_text.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
@@ -27,27 +28,28 @@ struct request {
 };
 
 void print_help() {
-  std::printf("Usage: %s [--force] IMAGE [720|1440|2880]\n"
-              "Write a blank FAT12 diskette of 720, 1440 (the default) or 2880 KB to IMAGE,\n"
-              "a diskette image file or a floppy device such as /dev/fd0.\n"
-              "\n"
-              "  -f, --force   overwrite an existing file that is not a diskette image of\n"
-              "                that size (its contents are lost)\n"
-              "      --help     display this help and exit\n"
-              "      --version  output version information and exit\n"
-              "\n"
-              "A missing IMAGE is created. An existing diskette image of the same size is\n"
-              "formatted again; any other existing file is left alone unless --force is\n"
-              "given. A device that is mounted or holds more than 2.88 MB is never written.\n"
-              "\n"
-              "Exit status: 0 when the diskette was written, 1 when it could not be,\n"
-              "2 when the command line is wrong.\n",
-              program);
+  std::printf(
+      own_text("Usage: %s [--force] IMAGE [720|1440|2880]\n"
+               "Write a blank FAT12 diskette of 720, 1440 (the default) or 2880 KB to IMAGE,\n"
+               "a diskette image file or a floppy device such as /dev/fd0.\n"
+               "\n"
+               "  -f, --force   overwrite an existing file that is not a diskette image of\n"
+               "                that size (its contents are lost)\n"
+               "      --help     display this help and exit\n"
+               "      --version  output version information and exit\n"
+               "\n"
+               "A missing IMAGE is created. An existing diskette image of the same size is\n"
+               "formatted again; any other existing file is left alone unless --force is\n"
+               "given. A device that is mounted or holds more than 2.88 MB is never written.\n"
+               "\n"
+               "Exit status: 0 when the diskette was written, 1 when it could not be,\n"
+               "2 when the command line is wrong.\n"),
+      program);
 }
 
 int wrong_usage(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
-               program);
+  std::fprintf(stderr, "%s: %s\n%s\n", program, message.c_str(),
+               own_format("Try '%s --help' for more information.", program).c_str());
   return usage_error;
 }
 
@@ -84,16 +86,16 @@ int parse(int argc, char** argv, request* out) {
     } else if (std::strcmp(a, "--force") == 0 || std::strcmp(a, "-f") == 0) {
       out->force = true;
     } else {
-      return wrong_usage(std::string("unrecognized option '") + a + "'");
+      return wrong_usage(own_format("unrecognized option '%s'", a));
     }
   }
   if (operands.empty())
-    return wrong_usage("missing IMAGE operand");
+    return wrong_usage(own_text("missing IMAGE operand"));
   if (operands.size() > 2)
-    return wrong_usage(std::string("extra operand '") + operands[2] + "'");
+    return wrong_usage(own_format("extra operand '%s'", operands[2]));
   out->path = operands[0];
   if (operands.size() == 2 && !parse_size(operands[1], &out->kilobytes))
-    return wrong_usage(std::string("invalid size '") + operands[1] + "' (720, 1440 or 2880)");
+    return wrong_usage(own_format("invalid size '%s' (720, 1440 or 2880)", operands[1]));
   return -1;
 }
 
@@ -118,38 +120,39 @@ uint64_t device_size(const std::string& path) {
 // Why an existing file must not be formatted; empty when it may be.
 std::string reason_to_keep(const request& r, const struct stat& st) {
   if (S_ISDIR(st.st_mode))
-    return "is a directory";
+    return own_text("is a directory");
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
-    return "is neither a regular file nor a block device";
+    return own_text("is neither a regular file nor a block device");
   if (S_ISBLK(st.st_mode)) {
     std::string why;
     if (platform::block_device_writable(r.path, &why) != ERROR_SUCCESS)
-      return "not written: " + why;
+      return own_format("not written: %s", why.c_str());
   }
   uint64_t size = S_ISBLK(st.st_mode) ? device_size(r.path) : uint64_t(st.st_size);
   if (r.force || is_diskette_of(r.path, r.kilobytes, size))
     return "";
-  return "exists and is not a " + std::to_string(r.kilobytes) +
-         " KB diskette image; not overwritten (use --force to overwrite it)";
+  return own_format(
+      "exists and is not a %u KB diskette image; not overwritten (use --force to overwrite it)",
+      r.kilobytes);
 }
 
 std::string describe(DWORD error, uint32_t kilobytes) {
   switch (error) {
   case ERROR_FILE_NOT_FOUND:
   case ERROR_PATH_NOT_FOUND:
-    return "cannot create: the folder does not exist";
+    return own_text("cannot create: the folder does not exist");
   case ERROR_ACCESS_DENIED:
-    return "cannot write: permission denied";
+    return own_text("cannot write: permission denied");
   case ERROR_WRITE_PROTECT:
-    return "cannot write: the file or diskette is write-protected";
+    return own_text("cannot write: the file or diskette is write-protected");
   case ERROR_NOT_READY:
-    return "cannot write: there is no diskette in the drive";
+    return own_text("cannot write: there is no diskette in the drive");
   case ERROR_DISK_FULL:
-    return "cannot write: no space left on the device";
+    return own_text("cannot write: no space left on the device");
   case ERROR_INVALID_PARAMETER:
-    return "cannot write: the medium is smaller than " + std::to_string(kilobytes) + " KB";
+    return own_format("cannot write: the medium is smaller than %u KB", kilobytes);
   default:
-    return "cannot write: input/output error";
+    return own_text("cannot write: input/output error");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/registry/registry_store.h"
 
+#include "language/own_text.h"
+
 #include "platform/host/host_calls.h"
 #include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
@@ -79,13 +81,14 @@ void load(loaded_registry* r, const std::string& path, const file_identity& iden
   std::string text;
   registry_text_error bad;
   if (!read_whole(path, &text))
-    bad = {0, std::string("cannot be read: ") + strerror(errno)};
+    bad = {0, own_format("cannot be read: %s", strerror(errno))};
   else if (parse_registry_text(text, &r->tree, &bad))
     return;
   r->error = ERROR_BADDB;
   r->problem = path + (bad.line > 0 ? ":" + std::to_string(bad.line) : "") + ": " + bad.message;
   r->tree = registry_tree();
-  fprintf(stderr, "%s: damaged registry: %s\n", program_invocation_short_name, r->problem.c_str());
+  fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+          own_format("damaged registry: %s", r->problem.c_str()).c_str());
 }
 
 bool write_whole(int fd, const std::string& text) {

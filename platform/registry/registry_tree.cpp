@@ -1,5 +1,7 @@
 #include "platform/registry/registry_tree.h"
 
+#include "language/own_text.h"
+
 #include "platform/core/ascii_text.h"
 #include "platform/core/unicode_text.h"
 #include "platform/win32/win32_registry.h"
@@ -99,11 +101,11 @@ struct reader {
 
   bool section(const std::string& line) {
     if (line.back() != ']')
-      return fail("a key line must end with ']'");
+      return fail(own_text("a key line must end with ']'"));
     std::vector<std::string> parts = key_path_parts(line.substr(1, line.size() - 2));
     if (parts.empty() || root_index_named(parts[0]) < 0)
-      return fail("a key must start with HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
-                  "HKEY_LOCAL_MACHINE or HKEY_USERS");
+      return fail(own_text("a key must start with HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
+                           "HKEY_LOCAL_MACHINE or HKEY_USERS"));
     key = &tree->roots[root_index_named(parts[0])];
     for (size_t i = 1; i < parts.size(); ++i) {
       registry_key* sub = key->subkey(parts[i]);
@@ -115,7 +117,7 @@ struct reader {
   // A quoted string starting at text[at]; at ends behind the closing quote.
   bool quoted_text(const std::string& text, size_t* at, std::string* out) {
     if (*at >= text.size() || text[*at] != '"')
-      return fail("a quoted name or string is expected");
+      return fail(own_text("a quoted name or string is expected"));
     out->clear();
     for (size_t i = *at + 1; i < text.size(); ++i) {
       if (text[i] == '"') {
@@ -126,7 +128,7 @@ struct reader {
         ++i;
       *out += text[i];
     }
-    return fail("a quoted text has no closing quote");
+    return fail(own_text("a quoted text has no closing quote"));
   }
 
   bool hex_list(const std::string& text, std::vector<BYTE>* out) {
@@ -138,7 +140,7 @@ struct reader {
       if (i + 2 > digits.size() || !isxdigit(static_cast<unsigned char>(digits[i])) ||
           !isxdigit(static_cast<unsigned char>(digits[i + 1])) ||
           (i + 2 < digits.size() && digits[i + 2] != ','))
-        return fail("hex data must be two-digit bytes separated by commas");
+        return fail(own_text("hex data must be two-digit bytes separated by commas"));
       out->push_back(static_cast<BYTE>(std::stoul(digits.substr(i, 2), nullptr, 16)));
     }
     return true;
@@ -151,7 +153,7 @@ struct reader {
     u_strFromUTF8(reinterpret_cast<UChar*>(&wide[0]), static_cast<int32_t>(wide.size()), &length,
                   text.data(), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status))
-      return fail("a string is no valid UTF-8");
+      return fail(own_text("a string is no valid UTF-8"));
     wide.resize(static_cast<size_t>(length) + 1);
     value->type = REG_SZ;
     const BYTE* bytes = reinterpret_cast<const BYTE*>(wide.data());
@@ -166,14 +168,14 @@ struct reader {
       if (!quoted_text(text, &at, &content))
         return false;
       if (at != text.size())
-        return fail("text follows a string value");
+        return fail(own_text("text follows a string value"));
       return string_data(content, value);
     }
     if (text.compare(0, 6, "dword:") == 0) {
       std::string digits = text.substr(6);
       if (digits.empty() || digits.size() > 8 ||
           digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return fail("a dword needs one to eight hex digits");
+        return fail(own_text("a dword needs one to eight hex digits"));
       unsigned long number = std::stoul(digits, nullptr, 16);
       value->type = REG_DWORD;
       value->data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
@@ -192,12 +194,12 @@ struct reader {
       value->type = static_cast<DWORD>(std::stoul(text.substr(4, close - 4), nullptr, 16));
       return hex_list(text.substr(close + 2), &value->data);
     }
-    return fail("a value must be a \"string\", dword:, hex: or hex(type):");
+    return fail(own_text("a value must be a \"string\", dword:, hex: or hex(type):"));
   }
 
   bool value_line(const std::string& line) {
     if (key == nullptr)
-      return fail("a value stands before the first key");
+      return fail(own_text("a value stands before the first key"));
     registry_value value;
     size_t at = 1;
     if (line[0] == '"') {
@@ -206,7 +208,7 @@ struct reader {
         return false;
     }
     if (at >= line.size() || line[at] != '=')
-      return fail("'=' is expected after the value name");
+      return fail(own_text("'=' is expected after the value name"));
     if (!data(trimmed(line.substr(at + 1)), &value))
       return false;
     key->set_value(std::move(value));
@@ -308,13 +310,13 @@ bool parse_registry_text(const std::string& text, registry_tree* out, registry_t
       continue;
     bool ok;
     if (!header_seen)
-      ok = (header_seen = line == header) || r.fail("the file must start with REGEDIT4");
+      ok = (header_seen = line == header) || r.fail(own_text("the file must start with REGEDIT4"));
     else if (line[0] == '[')
       ok = r.section(line);
     else if (line[0] == '"' || line[0] == '@')
       ok = r.value_line(line);
     else
-      ok = r.fail("neither a [key] nor a \"value\"=data line");
+      ok = r.fail(own_text("neither a [key] nor a \"value\"=data line"));
     if (!ok)
       return false;
   }

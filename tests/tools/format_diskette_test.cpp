@@ -41,10 +41,11 @@ protected:
   }
   std::string image(const char* name) const { return (dir / name).string(); }
 
-  // Runs the formatter in the test's folder with the arguments as given.
-  outcome format(const std::string& arguments) const {
-    std::string command =
-        "cd '" + dir.string() + "' && " + FORMATTER + " " + arguments + " >out.txt 2>err.txt";
+  // Runs the formatter in the test's folder with the arguments as given, its
+  // messages in English unless another LC_MESSAGES is given.
+  outcome format(const std::string& arguments, const char* messages = "en_GB.UTF-8") const {
+    std::string command = "cd '" + dir.string() + "' && LC_MESSAGES=" + messages + " " + FORMATTER +
+                          " " + arguments + " >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes(image("out.txt")),
             file_bytes(image("err.txt"))};
@@ -154,6 +155,31 @@ TEST_F(format_diskette, answers_help_version_and_wrong_usage_as_gnu_tools_do) {
   EXPECT_FALSE(fs::exists(dir / "a.img"));
   EXPECT_EQ(format("-- -odd-name.img").status, 0);
   EXPECT_EQ(fs::file_size(dir / "-odd-name.img"), 1474560u);
+}
+
+// German unless the locale is English, as the wizard's catalogue.
+TEST_F(format_diskette, speaks_german_in_a_locale_that_is_not_english) {
+  const struct {
+    const char* arguments;
+    const char* messages;
+    int status;
+    const char* out_start;
+    const char* err_start;
+  } cases[] = {
+      {"--help", "C", 0, "Aufruf: volmobld-format [--force] ABBILD", ""},
+      {"", "de_DE.UTF-8", 2, "",
+       "volmobld-format: Operand ABBILD fehlt\n„volmobld-format --help“ gibt weitere "
+       "Informationen."},
+      {"folder", "C", 1, "", "volmobld-format: folder: ist ein Verzeichnis\n"},
+  };
+  fs::create_directories(dir / "folder");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    outcome result = format(c.arguments, c.messages);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out.rfind(c.out_start, 0), 0u) << result.out;
+    EXPECT_EQ(result.err.rfind(c.err_start, 0), 0u) << result.err;
+  }
 }
 
 } // namespace
