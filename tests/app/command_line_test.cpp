@@ -5,6 +5,7 @@
 #include "platform/machine/machine.h"
 #include "recording_machine.h"
 #include "shell_command.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ int run(const std::string& command) {
 class command_line : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::path(std::getenv("HOME")) /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = empty_test_folder();
     // The machine of the process and of the programs it starts.
     make_recording_default_machine();
   }

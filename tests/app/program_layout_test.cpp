@@ -4,6 +4,7 @@
 // (LD_DEBUG) tells.
 #include "recording_machine.h"
 #include "shell_command.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ std::vector<std::string> matching_lines(const std::string& text, const std::rege
 class program_layout : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::path(std::getenv("HOME")) /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = empty_test_folder();
     make_recording_default_machine();
   }
 

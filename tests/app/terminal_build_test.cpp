@@ -5,6 +5,7 @@
 #include "qemu_machine.h"
 #include "recording_machine.h"
 #include "shell_command.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ bool contains(const std::string& text, const std::string& part) {
 class terminal_build : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::path(std::getenv("HOME")) /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = empty_test_folder();
     make_recording_default_machine();
   }
 

@@ -8,6 +8,7 @@
 #include "desktop_session.h"
 #include "platform/machine/host_floppies.h"
 #include "private_bus.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,7 @@ protected:
       GTEST_SKIP() << "a system bus, polkitd, udevd, udisksd and loop devices need root";
     account = getpwnam(user);
     ASSERT_NE(account, nullptr) << "no user " << user;
-    root = fs::path(std::getenv("HOME")) /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(root);
+    root = empty_test_folder();
     for (const char* folder : {"prefix", "home", "run", "rules", "no-rules", "udev-rules"})
       fs::create_directories(root / folder);
     image = root / "diskette.img";

@@ -6,6 +6,7 @@
 #include "payload/catalogue_file.h"
 #include "payload/zip_file.h"
 #include "recording_machine.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,7 @@ const char* const abnormal_end = "ABNORMAL TERMINATION\n";
 class catalogue_start : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::path(std::getenv("HOME")) /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
+    dir = empty_test_folder();
     fs::create_directories(dir / "prefix" / "c");
     write_file(dir / "prefix" / "machine.ini",
                "[system]\nfamily = nt\ncodepage = utf-8\nwindows = C:\\WINDOWS\n"

@@ -1,4 +1,6 @@
 // The user's formatter, checked with tools nobody here wrote.
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,12 +35,7 @@ struct outcome {
 
 class format_diskette : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = fs::path(std::getenv("HOME")) /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = empty_test_folder(); }
   std::string image(const char* name) const { return (dir / name).string(); }
 
   // Runs the formatter in the test's folder with the arguments as given, its

@@ -4,6 +4,7 @@
 // restart of a machine that says restart = system.
 #include "private_bus.h"
 #include "temporary_machine.h"
+#include "test_folder.h"
 
 #include "platform/system/sleep_inhibitor.h"
 #include "platform/win32.h"
@@ -25,10 +26,7 @@ using lines = std::vector<std::string>;
 class logind_requests : public ::testing::Test {
 protected:
   void SetUp() override {
-    directory = fs::path(std::getenv("HOME")) /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(directory);
-    fs::create_directories(directory);
+    directory = empty_test_folder();
     bus = std::make_unique<private_bus>(directory.string());
     ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
     setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address().c_str(), 1);
