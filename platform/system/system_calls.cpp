@@ -1,5 +1,6 @@
 // What the program asks about the machine: version, drives, its own file
 // and the Windows directory.
+#include "language/own_text.h"
 #include "platform/core/ascii_text.h"
 #include "platform/core/last_error.h"
 #include "platform/files/call_support.h"
@@ -30,10 +31,11 @@ void report_module_outside_drives(const machine& m) {
   if (reported)
     return;
   reported = true;
-  fprintf(stderr,
-          "volmobld: the program file %s lies on no drive of the machine: add a drive that "
-          "holds it to [drives] in %s/machine.ini, for instance \"Z = fixed:/\"\n",
-          module_host_path().c_str(), m.prefix().c_str());
+  fprintf(stderr, "volmobld: %s\n",
+          own_format("the program file %s lies on no drive of the machine: add a drive that "
+                     "holds it to [drives] in %s/machine.ini, for instance \"Z = fixed:/\"",
+                     module_host_path().c_str(), m.prefix().c_str())
+              .c_str());
 }
 
 } // namespace

@@ -231,10 +231,12 @@ TEST_F(catalogue_start, a_program_file_outside_every_drive_is_named_before_the_a
   write_file(dir / "prefix" / "machine.ini",
              "[system]\nfamily = nt\nrestart = record\n\n[drives]\nC = fixed:c\n");
   EXPECT_EQ(run(PROBE), 255);
-  EXPECT_EQ(err, "volmobld: the program file " + fs::canonical(PROBE).string() +
-                     " lies on no drive of the machine: add a drive that holds it to [drives] in " +
-                     (dir / "prefix").string() + "/machine.ini, for instance \"Z = fixed:/\"\n" +
-                     abnormal_end);
+  // In German, as the catalogue it could not load would have spoken.
+  EXPECT_EQ(err, "volmobld: die Programmdatei " + fs::canonical(PROBE).string() +
+                     " liegt auf keinem Laufwerk der Maschine: ein Laufwerk, das sie enthält, in "
+                     "[drives] in " +
+                     (dir / "prefix").string() +
+                     "/machine.ini eintragen, zum Beispiel \"Z = fixed:/\"\n" + abnormal_end);
   EXPECT_EQ(out, "");
 }
 
