@@ -123,8 +123,10 @@ LONG create_key(HKEY key, const std::string& sub_key, REGSAM access, PHKEY resul
 std::vector<BYTE> narrow_data(const registry_value& value) {
   if (!is_string_type(value.type))
     return value.data;
+  // An empty string value has no data at all, not even a null to copy from.
   std::u16string wide(value.data.size() / 2, u'\0');
-  memcpy(&wide[0], value.data.data(), wide.size() * 2);
+  if (!wide.empty())
+    memcpy(&wide[0], value.data.data(), wide.size() * 2);
   std::string text = code_page_from_utf8(utf8_from_wide(wide));
   return std::vector<BYTE>(text.begin(), text.end());
 }
