@@ -71,6 +71,9 @@ public:
   void press(unsigned long window, const std::string& keys);
 
 private:
+  // Xvfb on a display it picks itself; false when it reports none.
+  bool launch_x_server(int dpi, const std::string& screen);
+  void stop_x_server();
   pid_t spawn(const std::string& program, std::vector<std::string> arguments,
               std::vector<std::string> environment);
 
