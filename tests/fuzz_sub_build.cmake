@@ -22,9 +22,11 @@ function(add_fuzzed_platform_layer)
     ${root}/language/*.cpp)
   find_package(ICU REQUIRED COMPONENTS uc data)
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
-  # A device the user may not open is asked of UDisks2 over sd-bus.
-  pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+  # Floppy drives come from udev, a device the user may not open is asked of
+  # UDisks2 over sd-bus; both libraries are loaded on first use.
+  pkg_check_modules(UDEV REQUIRED libudev)
+  pkg_check_modules(SYSTEMD REQUIRED libsystemd)
   add_library(fuzzed_layer STATIC ${layer_sources})
-  target_link_libraries(fuzzed_layer PUBLIC ICU::uc ICU::data PkgConfig::UDEV PkgConfig::SYSTEMD)
+  target_include_directories(fuzzed_layer PRIVATE ${UDEV_INCLUDE_DIRS} ${SYSTEMD_INCLUDE_DIRS})
+  target_link_libraries(fuzzed_layer PUBLIC ICU::uc ICU::data ${CMAKE_DL_LIBS})
 endfunction()

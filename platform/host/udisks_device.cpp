@@ -1,5 +1,7 @@
 #include "platform/host/udisks_device.h"
 
+#include "platform/host/system_libraries.h"
+
 #include "language/own_text.h"
 
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,17 +19,21 @@ const char udisks[] = "org.freedesktop.UDisks2";
 const char block_interface[] = "org.freedesktop.UDisks2.Block";
 
 struct bus_call {
+  const sd_bus_calls* sd = sd_bus_library();
   sd_bus* bus = nullptr;
   sd_bus_message* reply = nullptr;
   sd_bus_error failure = SD_BUS_ERROR_NULL;
   ~bus_call() {
-    sd_bus_error_free(&failure);
-    sd_bus_message_unref(reply);
-    sd_bus_flush_close_unref(bus);
+    if (sd == nullptr)
+      return;
+    sd->error_free(&failure);
+    sd->message_unref(reply);
+    sd->flush_close_unref(bus);
   }
+  int open() { return sd ? sd->open_system(&bus) : no_bus_library; }
   void next() {
-    sd_bus_error_free(&failure);
-    reply = sd_bus_message_unref(reply);
+    sd->error_free(&failure);
+    reply = sd->message_unref(reply);
   }
 };
 
@@ -49,7 +54,7 @@ std::string object_path_of(const std::string& kernel_name) {
 }
 
 std::string said(const bus_call& call, int result) {
-  if (sd_bus_error_is_set(&call.failure) && call.failure.message != nullptr)
+  if (call.sd->error_is_set(&call.failure) && call.failure.message != nullptr)
     return call.failure.message;
   return strerror(-result);
 }
@@ -59,17 +64,18 @@ std::string said(const bus_call& call, int result) {
 // whose O_DIRECT is taken off again, since the layer's buffers are not
 // aligned for it.
 int open_device(bus_call* call, const std::string& object, bool write, std::string* why) {
-  sd_bus_set_allow_interactive_authorization(call->bus, 1);
-  int result = sd_bus_call_method(call->bus, udisks, object.c_str(), block_interface, "OpenDevice",
-                                  &call->failure, &call->reply, "sa{sv}", write ? "rw" : "r", 0);
-  if (result < 0 && sd_bus_error_has_name(&call->failure, SD_BUS_ERROR_UNKNOWN_METHOD)) {
+  const sd_bus_calls* sd = call->sd;
+  sd->set_allow_interactive_authorization(call->bus, 1);
+  int result = sd->call_method(call->bus, udisks, object.c_str(), block_interface, "OpenDevice",
+                               &call->failure, &call->reply, "sa{sv}", write ? "rw" : "r", 0);
+  if (result < 0 && sd->error_has_name(&call->failure, SD_BUS_ERROR_UNKNOWN_METHOD)) {
     call->next();
-    result = sd_bus_call_method(call->bus, udisks, object.c_str(), block_interface,
-                                "OpenForBenchmark", &call->failure, &call->reply, "a{sv}", 1,
-                                "writable", "b", write ? 1 : 0);
+    result =
+        sd->call_method(call->bus, udisks, object.c_str(), block_interface, "OpenForBenchmark",
+                        &call->failure, &call->reply, "a{sv}", 1, "writable", "b", write ? 1 : 0);
   }
   int fd = -1;
-  if (result < 0 || sd_bus_message_read(call->reply, "h", &fd) < 0) {
+  if (result < 0 || sd->message_read(call->reply, "h", &fd) < 0) {
     *why = own_format("UDisks2 did not open it: %s", said(*call, result).c_str());
     return -1;
   }
@@ -92,14 +98,14 @@ int open_through_udisks(const std::string& path, bool write, std::string* why) {
   const std::string name = resolved;
   const std::string object = object_path_of(name.substr(name.find_last_of('/') + 1));
   bus_call call;
-  int result = sd_bus_open_system(&call.bus);
+  int result = call.open();
   if (result < 0) {
     *why = own_format("there is no system bus to ask UDisks2: %s", strerror(-result));
     return -1;
   }
   uint64_t number = 0;
-  result = sd_bus_get_property_trivial(call.bus, udisks, object.c_str(), block_interface,
-                                       "DeviceNumber", &call.failure, 't', &number);
+  result = call.sd->get_property_trivial(call.bus, udisks, object.c_str(), block_interface,
+                                         "DeviceNumber", &call.failure, 't', &number);
   if (result < 0) {
     *why = own_format("UDisks2 does not know it: %s", said(call, result).c_str());
     return -1;

@@ -1,6 +1,6 @@
 #include "platform/machine/host_floppies.h"
 
-#include <libudev.h>
+#include "platform/host/system_libraries.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +12,9 @@ namespace platform {
 namespace {
 
 struct udev_deleter {
-  void operator()(udev* u) const { udev_unref(u); }
-  void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
-  void operator()(udev_device* d) const { udev_device_unref(d); }
+  void operator()(udev* u) const { udev_library()->unref(u); }
+  void operator()(udev_enumerate* e) const { udev_library()->enumerate_unref(e); }
+  void operator()(udev_device* d) const { udev_library()->device_unref(d); }
 };
 template <class T> using udev_ptr = std::unique_ptr<T, udev_deleter>;
 
@@ -35,13 +35,13 @@ std::string decoded(const char* encoded) {
   return text;
 }
 
-std::string property(udev_device* device, const char* name) {
+std::string property(const udev_calls& ud, udev_device* device, const char* name) {
   const std::string encoded_name = std::string(name) + "_ENC";
-  const char* encoded = udev_device_get_property_value(device, encoded_name.c_str());
+  const char* encoded = ud.device_get_property_value(device, encoded_name.c_str());
   std::string text;
   if (encoded != nullptr) {
     text = decoded(encoded);
-  } else if (const char* plain = udev_device_get_property_value(device, name)) {
+  } else if (const char* plain = ud.device_get_property_value(device, name)) {
     text = plain;
     std::replace(text.begin(), text.end(), '_', ' ');
   }
@@ -55,12 +55,13 @@ std::string property(udev_device* device, const char* name) {
 std::string host_floppy_description(const std::string& device_node) {
   std::string maker_and_model;
   struct stat st;
-  udev_ptr<udev> context(udev_new());
+  const udev_calls* ud = udev_library();
+  udev_ptr<udev> context(ud ? ud->new_context() : nullptr);
   if (context && stat(device_node.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
-    udev_ptr<udev_device> device(udev_device_new_from_devnum(context.get(), 'b', st.st_rdev));
+    udev_ptr<udev_device> device(ud->device_new_from_devnum(context.get(), 'b', st.st_rdev));
     if (device) {
       for (const char* name : {"ID_VENDOR", "ID_MODEL"}) {
-        std::string part = property(device.get(), name);
+        std::string part = property(*ud, device.get(), name);
         if (!part.empty())
           maker_and_model += (maker_and_model.empty() ? "" : " ") + part;
       }
@@ -71,23 +72,24 @@ std::string host_floppy_description(const std::string& device_node) {
 
 std::vector<std::string> host_floppy_devices() {
   std::vector<std::string> devices;
-  udev_ptr<udev> context(udev_new());
+  const udev_calls* ud = udev_library();
+  udev_ptr<udev> context(ud ? ud->new_context() : nullptr);
   if (!context)
     return devices;
-  udev_ptr<udev_enumerate> found(udev_enumerate_new(context.get()));
-  if (!found || udev_enumerate_add_match_subsystem(found.get(), "block") < 0 ||
-      udev_enumerate_add_match_property(found.get(), "ID_DRIVE_FLOPPY", "1") < 0 ||
-      udev_enumerate_scan_devices(found.get()) < 0)
+  udev_ptr<udev_enumerate> found(ud->enumerate_new(context.get()));
+  if (!found || ud->enumerate_add_match_subsystem(found.get(), "block") < 0 ||
+      ud->enumerate_add_match_property(found.get(), "ID_DRIVE_FLOPPY", "1") < 0 ||
+      ud->enumerate_scan_devices(found.get()) < 0)
     return devices;
-  udev_list_entry* entry;
-  udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(found.get())) {
+  for (udev_list_entry* entry = ud->enumerate_get_list_entry(found.get()); entry != nullptr;
+       entry = ud->list_entry_get_next(entry)) {
     udev_ptr<udev_device> device(
-        udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        ud->device_new_from_syspath(context.get(), ud->list_entry_get_name(entry)));
     if (!device)
       continue;
     // The disk, not a partition someone made on a floppy.
-    const char* type = udev_device_get_devtype(device.get());
-    const char* node = udev_device_get_devnode(device.get());
+    const char* type = ud->device_get_devtype(device.get());
+    const char* node = ud->device_get_devnode(device.get());
     if (type != nullptr && std::string(type) == "disk" && node != nullptr)
       devices.push_back(node);
   }

@@ -2,6 +2,7 @@
 
 #include "platform/core/last_error.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/system_libraries.h"
 #include "platform/win32/win32_restart.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
-#include <systemd/sd-bus.h>
 
 namespace platform {
 
@@ -72,16 +72,16 @@ bool ask_host_to_restart(UINT flags, DWORD* error) {
     *error = ERROR_NOT_SUPPORTED;
     return false;
   }
+  const sd_bus_calls* sd = sd_bus_library();
   sd_bus* bus = nullptr;
-  int result = sd_bus_open_system(&bus);
+  int result = sd ? sd->open_system(&bus) : no_bus_library;
   if (result >= 0) {
     sd_bus_error failure = SD_BUS_ERROR_NULL;
-    result =
-        sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
-                           "org.freedesktop.login1.Manager", method, &failure, nullptr, "b", 1);
-    sd_bus_error_free(&failure);
+    result = sd->call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
+                             "org.freedesktop.login1.Manager", method, &failure, nullptr, "b", 1);
+    sd->error_free(&failure);
+    sd->flush_close_unref(bus);
   }
-  sd_bus_flush_close_unref(bus);
   if (result < 0) {
     *error = error_of_bus(result);
     return false;

@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 // The toolkit's and the X Window System's libraries, and the module.
 const std::regex window_library(R"(libFOX|libX[a-z0-9]*\.so|libxcb|libGL|volmobld-window)");
+// The system bus's and udev's libraries, loaded only when a device asks.
+const std::regex system_service_library(R"(libsystemd|libudev)");
 
 std::vector<std::string> matching_lines(const std::string& text, const std::regex& pattern) {
   std::vector<std::string> lines;
@@ -48,12 +50,13 @@ TEST_F(program_layout, the_executable_needs_no_window_library_and_the_module_the
   const std::string needed = output_of("readelf -d '" + std::string(VOLMOBLD_PATH) + "'");
   ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
   EXPECT_EQ(matching_lines(needed, window_library), std::vector<std::string>()) << needed;
+  EXPECT_EQ(matching_lines(needed, system_service_library), std::vector<std::string>()) << needed;
   const std::string module_needed = output_of("readelf -d '" + std::string(WINDOW_MODULE) + "'");
   EXPECT_NE(module_needed.find("libFOX"), std::string::npos) << module_needed;
 }
 
 // Every library the run loads, as the dynamic loader reports it.
-TEST_F(program_layout, the_terminal_commands_load_no_window_library) {
+TEST_F(program_layout, the_terminal_commands_load_no_window_or_system_service_library) {
   const std::string image = shell_quoted((dir / "a.img").string());
   const struct {
     const char* name;
@@ -72,6 +75,7 @@ TEST_F(program_layout, the_terminal_commands_load_no_window_library) {
     EXPECT_EQ(loaded.status, 0) << loaded.output;
     EXPECT_NE(loaded.output.find("calling init: "), std::string::npos) << loaded.output;
     EXPECT_EQ(matching_lines(loaded.output, window_library), std::vector<std::string>());
+    EXPECT_EQ(matching_lines(loaded.output, system_service_library), std::vector<std::string>());
   }
 }
 
