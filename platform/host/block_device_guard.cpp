@@ -4,19 +4,19 @@
 #include "platform/host/host_calls.h"
 #include "platform/win32/win32_errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -37,29 +37,52 @@ bool same_or_partition_of(dev_t mounted, dev_t disk, const std::string& disk_fol
          folder.compare(0, disk_folder.size() + 1, disk_folder + "/") == 0;
 }
 
+// A kernel file's whole text (read with plain calls: the program's core
+// carries no C++ streams); empty when it cannot be read.
+std::string text_of(const std::string& path) {
+  std::string text;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  char chunk[4096];
+  for (ssize_t got; fd >= 0 && (got = read(fd, chunk, sizeof chunk)) > 0;)
+    text.append(chunk, got);
+  if (fd >= 0)
+    close(fd);
+  return text;
+}
+
+// The line's fields, as the kernel separates them: by single blanks.
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  for (size_t at = 0; at <= line.size();) {
+    size_t end = std::min(line.find(' ', at), line.size());
+    fields.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return fields;
+}
+
 // Where the device, or a partition of it, is mounted; empty when nowhere.
+// mountinfo's third field is the device, its fifth the mount point.
 std::string mount_point_of(dev_t disk) {
-  std::ifstream mounts("/proc/self/mountinfo");
+  const std::string mounts = text_of("/proc/self/mountinfo");
   std::string disk_folder = sysfs_folder(disk);
-  std::string line;
-  while (std::getline(mounts, line)) {
-    std::istringstream fields(line);
-    std::string id, parent, numbers, root, point;
-    fields >> id >> parent >> numbers >> root >> point;
+  for (size_t at = 0; at < mounts.size();) {
+    size_t end = std::min(mounts.find('\n', at), mounts.size());
+    std::vector<std::string> fields = fields_of(mounts.substr(at, end - at));
+    at = end + 1;
     unsigned major_number = 0, minor_number = 0;
-    if (sscanf(numbers.c_str(), "%u:%u", &major_number, &minor_number) == 2 &&
+    if (fields.size() > 4 &&
+        sscanf(fields[2].c_str(), "%u:%u", &major_number, &minor_number) == 2 &&
         same_or_partition_of(makedev(major_number, minor_number), disk, disk_folder))
-      return point;
+      return fields[4];
   }
   return "";
 }
 
 // What sysfs says of the device: for users who may not open it.
 std::string sysfs_entry(dev_t device, const std::string& name) {
-  std::ifstream in(sysfs_folder(device) + "/" + name);
-  std::string value;
-  std::getline(in, value);
-  return value;
+  const std::string text = text_of(sysfs_folder(device) + "/" + name);
+  return text.substr(0, text.find('\n'));
 }
 
 bool has_holders(dev_t device) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 #include <unicode/ustring.h>
 
 namespace platform {
@@ -17,6 +16,24 @@ namespace {
 const char* const root_names[4] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
                                    "HKEY_USERS"};
 const char header[] = "REGEDIT4";
+
+// The text's lines, each without its '\n', as getline would give them.
+class text_lines {
+public:
+  explicit text_lines(const std::string& text) : text(text) {}
+  bool next(std::string* line) {
+    if (at >= text.size())
+      return false;
+    size_t end = std::min(text.find('\n', at), text.size());
+    *line = text.substr(at, end - at);
+    at = end + 1;
+    return true;
+  }
+
+private:
+  const std::string& text;
+  size_t at = 0;
+};
 
 // ---- writing ----
 
@@ -282,27 +299,28 @@ int root_index_named(const std::string& name) {
 
 std::vector<std::string> key_path_parts(const std::string& path) {
   std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(path);
-  while (std::getline(in, part, '\\'))
-    if (!part.empty())
-      parts.push_back(part);
+  for (size_t at = 0; at < path.size();) {
+    size_t end = std::min(path.find('\\', at), path.size());
+    if (end > at)
+      parts.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
   return parts;
 }
 
 bool parse_registry_text(const std::string& text, registry_tree* out, registry_text_error* error) {
   registry_tree tree;
   reader r{&tree, error};
-  std::istringstream in(text);
+  text_lines in(text);
   std::string raw;
   bool header_seen = false;
   int next_number = 0;
-  while (std::getline(in, raw)) {
+  while (in.next(&raw)) {
     r.number = ++next_number;
     std::string line = trimmed(raw);
     // A hex list may go on over lines ending in '\'.
     while (!line.empty() && line.back() == '\\' && line.find('=') != std::string::npos &&
-           line.find("=\"") == std::string::npos && std::getline(in, raw)) {
+           line.find("=\"") == std::string::npos && in.next(&raw)) {
       ++next_number;
       line = line.substr(0, line.size() - 1) + trimmed(raw);
     }
