@@ -1,8 +1,11 @@
 #include "app/builder_pictures.h"
 
 #include "payload/payload_files.h"
+#include "wizard/FXQScale.h"
 
 #include <FXPNGIcon.h>
+
+#include <algorithm>
 
 using namespace FX;
 
@@ -35,6 +38,25 @@ FXIcon* make_picture_icon(FXApp* app, const builder_picture& picture, FXuint opt
                 reinterpret_cast<FXuchar*>(const_cast<char*>(picture.data())));
     icon->loadPixels(stream);
     stream.close();
+  }
+  return icon;
+}
+
+FXIcon* make_scaled_picture_icon(FXApp* app, const builder_picture& picture, FXuint opts) {
+  const double scale = fxqScale(app);
+  const scaled_pixels* kept = picture.scaled.get();
+  if (kept && kept->scale == scale) {
+    FXIcon* icon = new FXIcon(app, nullptr, 0, opts | IMAGE_OWNED, kept->width, kept->height);
+    std::copy(kept->pixels.begin(), kept->pixels.end(), icon->getData());
+    return icon;
+  }
+  FXIcon* icon = make_picture_icon(app, picture, opts);
+  fxqScalePicture(icon);
+  const FXColor* pixels = icon->getData();
+  if (picture.keeps_scaled && pixels) {
+    const FXint count = icon->getWidth() * icon->getHeight();
+    picture.scaled.reset(new scaled_pixels{scale, icon->getWidth(), icon->getHeight(),
+                                           std::vector<FXColor>(pixels, pixels + count)});
   }
   return icon;
 }

@@ -8,25 +8,39 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+// A picture's pixels once decoded and scaled, for a picture shown twice.
+struct scaled_pixels {
+  double scale;
+  FX::FXint width, height;
+  std::vector<FX::FXColor> pixels;
+};
 
 class builder_picture {
 public:
-  explicit constexpr builder_picture(const char* payload_name) : name(payload_name) {}
+  enum use { shown_once, shown_twice };
+  explicit constexpr builder_picture(const char* payload_name, use shown = shown_once)
+      : name(payload_name), keeps_scaled(shown == shown_twice) {}
   // Null when the payload lacks the file.
   const char* data() const;
   uint32_t size() const;
 
 private:
+  friend FX::FXIcon* make_scaled_picture_icon(FX::FXApp*, const builder_picture&, FX::FXuint);
   void read() const;
   const char* name;
   mutable std::unique_ptr<char[]> bytes;
   mutable uint32_t length = 0;
   mutable bool was_read = false;
+  bool keeps_scaled;
+  mutable std::unique_ptr<scaled_pixels> scaled;
 };
 
 struct builder_picture_set {
   builder_picture banner{"banner.png"};
-  builder_picture small_icon{"smallico.png"};
+  // The windows' icon and the header's picture.
+  builder_picture small_icon{"smallico.png", builder_picture::shown_twice};
   builder_picture welcome{"welcome.png"};
   builder_picture logo{"korvane.png"};
 };
@@ -36,5 +50,10 @@ extern const builder_picture_set builder_pictures;
 // An icon of the picture; an icon without image data when the picture is
 // missing or damaged, so that the wizard runs without it.
 FX::FXIcon* make_picture_icon(FX::FXApp* app, const builder_picture& picture, FX::FXuint opts);
+
+// The same at the desktop's scale. A picture shown twice is decoded and
+// scaled once; its second icon copies the pixels.
+FX::FXIcon* make_scaled_picture_icon(FX::FXApp* app, const builder_picture& picture,
+                                     FX::FXuint opts);
 
 #endif

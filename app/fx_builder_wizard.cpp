@@ -65,13 +65,6 @@ const FXuint RADIO_OPTIONS = ICON_BEFORE_TEXT | JUSTIFY_LEFT;
 const FXuint TEXT_AT_TOP = JUSTIFY_LEFT | JUSTIFY_TOP | LAYOUT_FILL_X | LAYOUT_FILL_Y;
 const FXuint TEXT_AT_BOTTOM = JUSTIFY_LEFT | JUSTIFY_BOTTOM | LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
-// A picture of the payload at the desktop's scale.
-FXIcon* scaledPicture(FXApp* app, const builder_picture& picture, FXuint opts) {
-  FXIcon* icon = make_picture_icon(app, picture, opts);
-  fxqScalePicture(icon);
-  return icon;
-}
-
 // The letter, then what is behind it.
 FXString driveCaption(char letter) {
   const FXchar name[] = {letter, ':', '\0'};
@@ -87,10 +80,11 @@ FXIMPLEMENT(fx_builder_wizard, FXQWizardDialog, nullptr, 0)
 
 fx_builder_wizard::fx_builder_wizard(fx_builder_app* app)
     : FXQWizardDialog(app, fxqCatalogueText(TEXT_BUILDER_TITLE),
-                      scaledPicture(app, builder_pictures.banner, PICTURE_OPTIONS),
-                      scaledPicture(app, builder_pictures.small_icon, PICTURE_OPTIONS),
-                      scaledPicture(app, builder_pictures.logo, PICTURE_OPTIONS), WINDOW_OPTIONS,
-                      10, 10, fxqScaled(app, 530), 0, fxqScaled(app, 4), fxqScaled(app, 4)) {
+                      make_scaled_picture_icon(app, builder_pictures.banner, PICTURE_OPTIONS),
+                      make_scaled_picture_icon(app, builder_pictures.small_icon, PICTURE_OPTIONS),
+                      make_scaled_picture_icon(app, builder_pictures.logo, PICTURE_OPTIONS),
+                      WINDOW_OPTIONS, 10, 10, fxqScaled(app, 530), 0, fxqScaled(app, 4),
+                      fxqScaled(app, 4)) {
   builder_application = app;
 }
 
@@ -137,7 +131,7 @@ void fx_builder_wizard::addHeaderPage(FXint id, FXint title, FXint subtitle, FXQ
 }
 
 void fx_builder_wizard::addWelcomePage() {
-  welcome_icon = scaledPicture(getApp(), builder_pictures.welcome, WELCOME_OPTIONS);
+  welcome_icon = make_scaled_picture_icon(getApp(), builder_pictures.welcome, WELCOME_OPTIONS);
   FXQWizardVerticalItem* group = new FXQWizardVerticalItem(nullptr, nullptr, FXString::null);
   group->append(new FXQWizardStatic(FXString::null, welcome_icon, LAYOUT_CENTER_X));
   group->append(new FXQWizardStatic(fxqCatalogueText(TEXT_WELCOME), nullptr, TEXT_AT_TOP));

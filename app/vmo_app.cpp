@@ -30,7 +30,7 @@ vmo_app::vmo_app() : fx_builder_app("builder", "", "BUILDER") {
 // The icon takes the desktop's scale, known once the display is open.
 void vmo_app::init(int& argc, char** argv, bool connect) {
   fx_builder_app::init(argc, argv, connect);
-  std::unique_ptr<FXIcon> icon(make_picture_icon(this, builder_pictures.small_icon, 0));
+  std::unique_ptr<FXIcon> icon(make_scaled_picture_icon(this, builder_pictures.small_icon, 0));
   setWindowIcon(icon.get());
   int requested = first_switch(argc, argv, {"-uninstall", "-reboot"});
   uninstall_requested = requested == uninstall_switch;

@@ -6,14 +6,14 @@
 
 using namespace FX;
 
-// One application object and the builder window, then exactly one of the
-// three flows.
+// One application object, then exactly one of the three flows. The builder
+// window is made for the wizard alone: the other two show only boxes.
 extern "C" __attribute__((visibility("default"))) int volmobld_run_window_flows(int argc,
                                                                                 char** argv) {
   vmo_app* application = new vmo_app;
   application->init(argc, argv, true);
-  // Made on every start, also when a removal flow runs instead of the wizard.
-  fx_vmo_builder* builder = new fx_vmo_builder(application);
+  const bool wizard = !application->uninstall_requested && !application->reboot_requested;
+  fx_vmo_builder* builder = wizard ? new fx_vmo_builder(application) : nullptr;
   application->create();
   if (application->uninstall_requested) {
     application->runUninstall();

@@ -111,8 +111,6 @@ FXWindow* FXKorvaneApp::getMainWindow() const {
 
 void FXKorvaneApp::setWindowIcon(FXImage* picture) {
   windowIcon.clear();
-  if (picture)
-    fxqScalePicture(picture);
   const FXColor* pixels = picture ? picture->getData() : nullptr;
   if (!pixels || picture->getWidth() < 1 || picture->getHeight() < 1)
     return;

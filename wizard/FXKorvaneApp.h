@@ -53,9 +53,9 @@ public:
   const FX::FXString& getWindowClass() const { return windowClass; }
   void setWindowClass(const FX::FXString& name) { windowClass = name; }
 
-  // The program's icon for the window manager: the picture's pixels, scaled
-  // to the desktop, as _NET_WM_ICON wants them (width, height, then ARGB
-  // rows); empty: none.
+  // The program's icon for the window manager: the pixels of a picture
+  // already at the desktop's scale, as _NET_WM_ICON wants them (width,
+  // height, then ARGB rows); empty: none.
   const std::vector<unsigned long>& getWindowIcon() const { return windowIcon; }
   void setWindowIcon(FX::FXImage* picture);
 

@@ -20,5 +20,7 @@ FX::FXint fxqScaled(FX::FXApp* app, FX::FXint pixels);
 // The picture, its pixels still on the client, made as large as the scale
 // asks, smoothly; unchanged at scale 1.
 void fxqScalePicture(FX::FXImage* picture);
+// The same at the scale given.
+void fxqScalePicture(FX::FXImage* picture, double scale);
 
 #endif
