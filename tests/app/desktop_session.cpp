@@ -185,6 +185,21 @@ unsigned long desktop_session::wait_for_new_window(const std::string& title,
   return found;
 }
 
+std::string desktop_session::screen_report(pid_t program) {
+  std::string report =
+      is_running(program) ? "the program runs"
+                          : "the program ended with " +
+                                std::to_string(exit_code_of(program, std::chrono::milliseconds(0)));
+  report += "; the program's windows, mapped or not:";
+  for (unsigned long window : window_ids(xdotool("search --classname '^volmobld$'")))
+    report += " \"" + window_name(window) + "\"" +
+              (visible_windows_named(window_name(window)).count(window) ? "" : " (not visible)");
+  report += "; every visible window:";
+  for (unsigned long window : window_ids(xdotool("search --onlyvisible --name ''")))
+    report += " \"" + window_name(window) + "\"";
+  return report;
+}
+
 std::string desktop_session::window_name(unsigned long window) {
   std::string name = xdotool("getwindowname " + std::to_string(window));
   while (!name.empty() && name.back() == '\n')

@@ -63,6 +63,9 @@ public:
   // none turns up in time.
   unsigned long wait_for_new_window(const std::string& title,
                                     const std::set<unsigned long>& known = {});
+  // For a test that waited for a window in vain: whether the program still
+  // runs, its windows and every visible one, by title.
+  std::string screen_report(pid_t program);
   std::string window_name(unsigned long window);
   int window_height(unsigned long window);
   unsigned long focused_window();

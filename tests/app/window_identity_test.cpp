@@ -68,9 +68,9 @@ protected:
 
 TEST_P(window_identity, names_the_program_shows_its_icon_and_keeps_its_size) {
   const identity_case& c = GetParam();
-  session.start(VOLMOBLD_PATH, c.arguments);
+  const pid_t program = session.start(VOLMOBLD_PATH, c.arguments);
   const unsigned long window = session.wait_for_new_window(c.title);
-  ASSERT_NE(window, 0u);
+  ASSERT_NE(window, 0u) << session.screen_report(program);
   EXPECT_NE(property(window, "WM_CLASS").find("= \"volmobld\", \"volmobld\""), std::string::npos)
       << property(window, "WM_CLASS");
   EXPECT_NE(property(window, "_NET_WM_ICON").find("Icon (48 x 48)"), std::string::npos);
