@@ -3,7 +3,9 @@
 // an X server of the benchmark's own, alternated A B A B. A program counts as up when its
 // window and every widget it shows at first are mapped; how many widgets
 // that is each program shows in a first run, with time to spare. Prints the
-// median ratio (program / minimal) with min and max.
+// median ratio (program / minimal) with min and max, of the wall-clock time
+// and of the CPU time the process spent until then, which a busy machine
+// shakes less.
 //
 // The X server and the program being timed inherit the benchmark's output;
 // left behind they would keep whoever reads it waiting, so they end with the
@@ -18,10 +20,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,31 +184,54 @@ pid_t spawn(const std::string& program) {
   return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
 }
 
-// Seconds until at least target windows are viewable; 0 or less when they
-// never are. A target of 0 waits the whole patience and reports the count.
-double time_until_up(Display* display, const std::string& program, int target, int* seen) {
+// Seconds the process's threads have run on a CPU, to the nanosecond (the
+// first field of each thread's schedstat).
+double cpu_seconds_of(pid_t pid) {
+  uint64_t nanoseconds = 0;
+  std::error_code failed;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, failed)) {
+    uint64_t ran = 0;
+    if (std::ifstream(task.path() / "schedstat") >> ran)
+      nanoseconds += ran;
+  }
+  return nanoseconds / 1e9;
+}
+
+struct start_up {
+  double seconds = -1; // 0 or less when the windows never came
+  double cpu_seconds = 0;
+};
+
+// Until at least target windows are viewable. A target of 0 waits the whole
+// patience and reports the count.
+start_up time_until_up(Display* display, const std::string& program, int target, int* seen) {
   const int before = viewable_windows(display);
   const clock_type::time_point begin = clock_type::now();
   child_process started(running_program, spawn(program));
+  start_up up;
   if (started.pid() <= 0)
-    return -1;
-  double seconds = -1;
+    return up;
   while (clock_type::now() - begin < (target ? patience : 2s)) {
     *seen = viewable_windows(display) - before;
     if (target && *seen >= target) {
-      seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
+      up.seconds = std::chrono::duration<double>(clock_type::now() - begin).count();
+      up.cpu_seconds = cpu_seconds_of(started.pid());
       break;
     }
     std::this_thread::sleep_for(1ms);
   }
-  return target ? seconds : 0;
+  if (!target)
+    up.seconds = 0;
+  return up;
 }
 
 // The program is ended and the server forgets its windows.
-double time_until_up_and_gone(Display* display, const std::string& program, int target, int* seen) {
-  const double seconds = time_until_up(display, program, target, seen);
+start_up time_until_up_and_gone(Display* display, const std::string& program, int target,
+                                int* seen) {
+  const start_up up = time_until_up(display, program, target, seen);
   std::this_thread::sleep_for(50ms);
-  return seconds;
+  return up;
 }
 
 double median(std::vector<double> v) {
@@ -221,18 +249,21 @@ int measure(Display* display) {
     printf("startup_bench: a program showed no window\n");
     return 1;
   }
-  std::vector<double> ratios, ours, theirs;
+  std::vector<double> ratios, ours, theirs, cpu_ratios, our_cpu, their_cpu;
   for (int i = 0; i < pairs; ++i) {
     int seen = 0;
-    const double a = time_until_up_and_gone(display, program, program_windows, &seen);
-    const double b = time_until_up_and_gone(display, minimal, minimal_windows, &seen);
-    if (a <= 0 || b <= 0) {
+    const start_up a = time_until_up_and_gone(display, program, program_windows, &seen);
+    const start_up b = time_until_up_and_gone(display, minimal, minimal_windows, &seen);
+    if (a.seconds <= 0 || b.seconds <= 0 || b.cpu_seconds <= 0) {
       printf("startup_bench: a program did not come up\n");
       return 1;
     }
-    ours.push_back(a);
-    theirs.push_back(b);
-    ratios.push_back(a / b);
+    ours.push_back(a.seconds);
+    theirs.push_back(b.seconds);
+    ratios.push_back(a.seconds / b.seconds);
+    our_cpu.push_back(a.cpu_seconds);
+    their_cpu.push_back(b.cpu_seconds);
+    cpu_ratios.push_back(a.cpu_seconds / b.cpu_seconds);
   }
   printf("start-up to the first mapped page (%d windows) against a minimal FOX dialog (%d "
          "windows), %d pairs\n",
@@ -242,6 +273,11 @@ int measure(Display* display) {
   printf("  ratio median %.3f  (min %.3f, max %.3f); goal at most 1.1\n", median(ratios),
          *std::min_element(ratios.begin(), ratios.end()),
          *std::max_element(ratios.begin(), ratios.end()));
+  printf("  CPU time to the page: volmobld %.1f ms, minimal %.1f ms (medians)\n",
+         median(our_cpu) * 1000, median(their_cpu) * 1000);
+  printf("  CPU ratio median %.3f  (min %.3f, max %.3f)\n", median(cpu_ratios),
+         *std::min_element(cpu_ratios.begin(), cpu_ratios.end()),
+         *std::max_element(cpu_ratios.begin(), cpu_ratios.end()));
   return 0;
 }
 
