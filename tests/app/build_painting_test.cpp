@@ -71,7 +71,7 @@ protected:
     setenv("SLOW_CALLS", slow_medium, 1);
     fs::create_directories(SCREENSHOT_DIR);
     if (GetParam().window_manager) {
-      ASSERT_TRUE(start_window_manager()) << "openbox did not come up";
+      ASSERT_TRUE(session.start_window_manager(root)) << "openbox did not come up";
     }
   }
 
@@ -79,16 +79,6 @@ protected:
     unsetenv("SLOW_CALLS");
     std::error_code ignored;
     fs::remove_all(root, ignored);
-  }
-
-  // A window manager announces itself on the root window once it manages it.
-  bool start_window_manager() {
-    if (session.start("/usr/bin/openbox", {"--sm-disable"}) == 0)
-      return false;
-    return poll_until([] {
-      return output_of("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-             std::string::npos;
-    });
   }
 
   std::string picture_name(const std::string& what) const {

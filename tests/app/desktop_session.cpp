@@ -149,6 +149,14 @@ pid_t desktop_session::spawn(const std::string& program, std::vector<std::string
   return pid;
 }
 
+bool desktop_session::start_window_manager(const std::string& folder) {
+  const std::string up = folder + "/window-manager-up";
+  unlink(up.c_str());
+  if (start("/usr/bin/openbox", {"--sm-disable", "--startup", "touch " + shell_quoted(up)}) == 0)
+    return false;
+  return poll_until([&] { return access(up.c_str(), F_OK) == 0; });
+}
+
 int desktop_session::exit_code_of(pid_t pid, std::chrono::milliseconds patience) {
   int status = 0;
   if (!poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, patience))

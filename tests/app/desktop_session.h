@@ -49,6 +49,12 @@ public:
   pid_t start_making_default_machine(const std::string& program,
                                      std::vector<std::string> arguments = {});
 
+  // Starts openbox and waits until it manages windows: it runs its startup
+  // command only then, and a window mapped while it still reads its
+  // configuration can be lost to it. The sign that it is up is a file it
+  // makes in folder. False when it does not come up.
+  bool start_window_manager(const std::string& folder);
+
   // The exit code, 128 + signal for a killed process, -1 when it does not end in time.
   int exit_code_of(pid_t pid, std::chrono::milliseconds patience = std::chrono::seconds(15));
 

@@ -50,11 +50,7 @@ protected:
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
     make_recording_default_machine();
     if (GetParam().window_manager) {
-      ASSERT_NE(session.start("/usr/bin/openbox", {"--sm-disable"}), 0);
-      ASSERT_TRUE(poll_until([] {
-        return output_of("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-               std::string::npos;
-      })) << "openbox did not come up";
+      ASSERT_TRUE(session.start_window_manager(root)) << "openbox did not come up";
     }
   }
   void TearDown() override {
