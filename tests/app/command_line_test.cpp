@@ -61,12 +61,18 @@ protected:
   int program(const std::string& environment, const std::string& arguments,
               bool answers_a_box = false) {
     require_recording_machine();
-    std::string command = "cd '" + dir.string() + "' && env " + environment + " '" + VOLMOBLD_PATH +
-                          "' " + arguments + " >out.txt 2>err.txt";
+    std::string command = "cd '" + dir.string() + "' && exec env " + environment + " '" +
+                          VOLMOBLD_PATH + "' " + arguments + " >out.txt 2>err.txt";
+    // The box is answered as a user would, focused and then Return, again
+    // until the program ends: on the shared display another test's window
+    // may take the focus first. A program still up after two minutes is
+    // killed, which fails the test instead of hanging it.
     if (answers_a_box)
       command = "(" + command +
-                ") & timeout 15 xdotool search --sync --onlyvisible --name "
-                "'^Fehler$' windowfocus --sync key Return >/dev/null; wait $!";
+                ") & program=$!; for try in $(seq 30); do kill -0 $program 2>/dev/null || break; "
+                "timeout 4 xdotool search --sync --onlyvisible --name '^Fehler$' windowfocus "
+                "--sync key Return >/dev/null 2>&1; done; kill -9 $program 2>/dev/null; "
+                "wait $program";
     int status = std::system(command.c_str());
     out = file_bytes(dir / "out.txt");
     err = file_bytes(dir / "err.txt");
