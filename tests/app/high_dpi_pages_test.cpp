@@ -107,6 +107,29 @@ std::string test_name(std::string name) {
   return name;
 }
 
+// A box or a build dialog on one of the desktops.
+template <class Case> struct shown_at {
+  desktop at;
+  const Case* shown;
+};
+
+template <class Case> void PrintTo(const shown_at<Case>& c, std::ostream* out) {
+  *out << c.at.dpi << " dpi " << c.shown->name;
+}
+
+template <class Case, size_t count>
+std::vector<shown_at<Case>> on_every_desktop(const Case (&cases)[count]) {
+  std::vector<shown_at<Case>> every;
+  for (const desktop& at : desktops)
+    for (const Case& shown : cases)
+      every.push_back({at, &shown});
+  return every;
+}
+
+template <class Case> std::string name_of(const ::testing::TestParamInfo<shown_at<Case>>& info) {
+  return test_name(std::to_string(info.param.at.dpi) + "dpi_" + info.param.shown->name);
+}
+
 // The wizard's pages.
 struct page_at {
   desktop at;
@@ -219,30 +242,13 @@ const box_case boxes[] = {
      "volmobld --build A: takes no further argument"},
 };
 
-struct box_at {
-  desktop at;
-  const box_case* box;
-};
-
-void PrintTo(const box_at& c, std::ostream* out) {
-  *out << c.at.dpi << " dpi " << c.box->name;
-}
-
-std::vector<box_at> every_box() {
-  std::vector<box_at> cases;
-  for (const desktop& at : desktops)
-    for (const box_case& box : boxes)
-      cases.push_back({at, &box});
-  return cases;
-}
-
-class high_dpi_box : public ::testing::TestWithParam<box_at> {};
+class high_dpi_box : public ::testing::TestWithParam<shown_at<box_case>> {};
 
 TEST_P(high_dpi_box, keeps_within_its_width_on_the_screen_and_clips_nothing) {
-  const box_at& c = GetParam();
+  const shown_at<box_case>& c = GetParam();
   vmo_app* application = display.at(c.at);
   ASSERT_NE(application, nullptr) << "no display at " << c.at.dpi << " dpi";
-  const box_case& box = *c.box;
+  const box_case& box = *c.shown;
   box_catcher catcher(SCREENSHOT_DIR, picture_name(c.at, std::string("box-") + box.name));
   application->addTimeout(&catcher, 1, 10);
   FXString text;
@@ -261,11 +267,8 @@ TEST_P(high_dpi_box, keeps_within_its_width_on_the_screen_and_clips_nothing) {
       << catcher.width << "x" << catcher.height << " at " << catcher.x << "," << catcher.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(boxes, high_dpi_box, ::testing::ValuesIn(every_box()),
-                         [](const ::testing::TestParamInfo<box_at>& info) {
-                           return test_name(std::to_string(info.param.at.dpi) + "dpi_" +
-                                            info.param.box->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(boxes, high_dpi_box, ::testing::ValuesIn(on_every_desktop(boxes)),
+                         name_of<box_case>);
 
 // The build's status and progress dialogs, shown as the build shows them.
 struct dialog_case {
@@ -297,23 +300,6 @@ const dialog_case dialogs[] = {
      }},
 };
 
-struct dialog_at {
-  desktop at;
-  const dialog_case* dialog;
-};
-
-void PrintTo(const dialog_at& c, std::ostream* out) {
-  *out << c.at.dpi << " dpi " << c.dialog->name;
-}
-
-std::vector<dialog_at> every_dialog() {
-  std::vector<dialog_at> cases;
-  for (const desktop& at : desktops)
-    for (const dialog_case& dialog : dialogs)
-      cases.push_back({at, &dialog});
-  return cases;
-}
-
 fx_dialog* shown_build_dialog(FXApp* application) {
   for (FXWindow* window = application->getRootWindow()->getFirst(); window;
        window = window->getNext())
@@ -322,14 +308,14 @@ fx_dialog* shown_build_dialog(FXApp* application) {
   return nullptr;
 }
 
-class high_dpi_dialog : public ::testing::TestWithParam<dialog_at> {};
+class high_dpi_dialog : public ::testing::TestWithParam<shown_at<dialog_case>> {};
 
 TEST_P(high_dpi_dialog, shows_its_text_unclipped_on_the_screen) {
-  const dialog_at& c = GetParam();
+  const shown_at<dialog_case>& c = GetParam();
   vmo_app* application = display.at(c.at);
   ASSERT_NE(application, nullptr) << "no display at " << c.at.dpi << " dpi";
   fx_build_dialogs build;
-  c.dialog->show(build);
+  c.shown->show(build);
   fx_dialog* dialog = shown_build_dialog(application);
   ASSERT_NE(dialog, nullptr);
   settle();
@@ -338,15 +324,12 @@ TEST_P(high_dpi_dialog, shows_its_text_unclipped_on_the_screen) {
   EXPECT_EQ(clipped_text_in(dialog), "");
   EXPECT_EQ(off_screen(dialog), "");
   accent_pixels_in_picture(dialog, SCREENSHOT_DIR,
-                           picture_name(c.at, std::string("dialog-") + c.dialog->name));
+                           picture_name(c.at, std::string("dialog-") + c.shown->name));
   build.close_status();
   EXPECT_EQ(shown_build_dialog(application), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(dialogs, high_dpi_dialog, ::testing::ValuesIn(every_dialog()),
-                         [](const ::testing::TestParamInfo<dialog_at>& info) {
-                           return test_name(std::to_string(info.param.at.dpi) + "dpi_" +
-                                            info.param.dialog->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(dialogs, high_dpi_dialog, ::testing::ValuesIn(on_every_desktop(dialogs)),
+                         name_of<dialog_case>);
 
 } // namespace
