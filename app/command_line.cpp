@@ -3,6 +3,7 @@
 #include "app/command_help.h"
 #include "app/exit_status.h"
 #include "app/floppy_arguments.h"
+#include "app/media_commands.h"
 #include "app/terminal_commands.h"
 #include "language/own_text.h"
 #include "platform/windows/display_probe.h"
@@ -29,6 +30,8 @@ enum option_id {
   uninstall_option,
   reboot_option,
   under_install_option,
+  iso_option,
+  usb_option,
 };
 
 const struct option long_options[] = {
@@ -41,6 +44,8 @@ const struct option long_options[] = {
     {"uninstall", no_argument, nullptr, uninstall_option},
     {"reboot", no_argument, nullptr, reboot_option},
     {"under-install", no_argument, nullptr, under_install_option},
+    {"iso", required_argument, nullptr, iso_option},
+    {"usb", required_argument, nullptr, usb_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -56,6 +61,8 @@ struct gnu_options {
   bool check = false;
   bool quiet = false;
   std::vector<const char*> floppies;
+  std::vector<const char*> isos;
+  std::vector<const char*> usbs;
   std::vector<char*> own_switches;
 };
 
@@ -73,11 +80,16 @@ bool takes_toolkit_value(const char* argument) {
   return false;
 }
 
-// "--floppy" or an abbreviation of it, without "=PATH": its value follows.
+// An option with a value, or an abbreviation of one, without "=VALUE": its
+// value follows.
 bool wants_next_argument(const char* argument) {
   size_t length = std::strlen(argument);
-  return length > 2 && std::strchr(argument, '=') == nullptr &&
-         std::strncmp("--floppy", argument, length) == 0;
+  if (length <= 2 || std::strchr(argument, '=') != nullptr)
+    return false;
+  for (const char* option : {"--floppy", "--iso", "--usb"})
+    if (std::strncmp(option, argument, length) == 0)
+      return true;
+  return false;
 }
 
 // What getopt_long reads (the program name and every "--" option with its
@@ -131,6 +143,13 @@ std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
         return wrong_usage(own_text("option '--floppy' requires a non-empty PATH"));
       out->floppies.push_back(optarg);
       break;
+    case iso_option:
+    case usb_option:
+      if (*optarg == '\0')
+        return wrong_usage(own_format("option '--%s' requires a non-empty PATH",
+                                      c == iso_option ? "iso" : "usb"));
+      (c == iso_option ? out->isos : out->usbs).push_back(optarg);
+      break;
     case build_option:
       out->build = true;
       break;
@@ -172,6 +191,11 @@ std::optional<int> check_combination(const gnu_options& options, int kept_count)
                                   options.build ? "build" : "check"));
   if (!terminal && options.floppies.size() > 1)
     return wrong_usage(own_text("several '--floppy' are for '--build' and '--check' only"));
+  const size_t media = options.isos.size() + options.usbs.size();
+  if (media > 0 && !terminal)
+    return wrong_usage(own_text("options '--iso' and '--usb' are for '--build' and '--check'"));
+  if (media > 1 || (media == 1 && !options.floppies.empty()))
+    return wrong_usage(own_text("one medium at a time: '--floppy', '--iso' or '--usb'"));
   return std::nullopt;
 }
 
@@ -227,6 +251,12 @@ std::optional<int> handle_command_line(int& argc, char** argv) {
   }
   if (std::optional<int> status = check_combination(options, static_cast<int>(kept.size())))
     return status;
+  if (!options.isos.empty())
+    return options.build ? build_cd_image_from_terminal(options.isos[0], options.quiet)
+                         : check_cd_image_from_terminal(options.isos[0]);
+  if (!options.usbs.empty())
+    return options.build ? build_usb_stick_from_terminal(options.usbs[0], options.quiet)
+                         : check_usb_stick_from_terminal(options.usbs[0]);
   if (options.build)
     return build_from_terminal(options.floppies, options.quiet);
   if (options.check)

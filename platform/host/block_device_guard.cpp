@@ -117,21 +117,49 @@ uint64_t medium_size(const std::string& path, dev_t device) {
   return end > 0 ? static_cast<uint64_t>(end) : 0;
 }
 
+std::mutex sticks_lock;
+std::set<dev_t> accepted_sticks;
+
+bool accepted_stick(dev_t device) {
+  std::lock_guard<std::mutex> hold(sticks_lock);
+  return accepted_sticks.count(device) != 0;
+}
+
 } // namespace
 
-DWORD block_device_writable(const std::string& path, std::string* why) {
+void accept_usb_stick(const std::string& path) {
+  struct stat st;
+  if (host_calls().stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
+    std::lock_guard<std::mutex> hold(sticks_lock);
+    accepted_sticks.insert(st.st_rdev);
+  }
+}
+
+bool block_device_in_use(const std::string& path, std::string* why) {
   struct stat st;
   if (host_calls().stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
-    return ERROR_SUCCESS;
+    return false;
   std::string point = mount_point_of(st.st_rdev);
   if (!point.empty())
     *why = own_format("it is mounted at %s", point.c_str());
   else if (held_by_system(path, st.st_rdev))
     *why = own_text("it is in use by the system");
-  else if (medium_size(path, st.st_rdev) > largest_diskette_bytes)
-    *why = own_text("its medium is larger than 2.88 MB, so it is no diskette");
   else
+    return false;
+  return true;
+}
+
+DWORD block_device_writable(const std::string& path, std::string* why) {
+  struct stat st;
+  if (host_calls().stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
     return ERROR_SUCCESS;
+  const bool stick = accepted_stick(st.st_rdev);
+  if (block_device_in_use(path, why))
+    return ERROR_WRITE_PROTECT;
+  if (medium_size(path, st.st_rdev) <= (stick ? largest_stick_bytes : largest_diskette_bytes))
+    return ERROR_SUCCESS;
+  *why = stick ? own_text("its medium is larger than 256 GB, so it is no USB stick")
+               : own_text("its medium is larger than 2.88 MB, so it is no diskette");
   return ERROR_WRITE_PROTECT;
 }
 

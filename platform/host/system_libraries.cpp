@@ -61,6 +61,7 @@ const udev_calls* udev_library() {
           .bind("udev_device_get_devtype", &calls.device_get_devtype)
           .bind("udev_device_get_devnode", &calls.device_get_devnode)
           .bind("udev_device_get_property_value", &calls.device_get_property_value)
+          .bind("udev_device_get_sysattr_value", &calls.device_get_sysattr_value)
           .all_bound();
   return loaded ? &calls : nullptr;
 }

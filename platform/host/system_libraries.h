@@ -48,6 +48,7 @@ struct udev_calls {
   decltype(&::udev_device_get_devtype) device_get_devtype;
   decltype(&::udev_device_get_devnode) device_get_devnode;
   decltype(&::udev_device_get_property_value) device_get_property_value;
+  decltype(&::udev_device_get_sysattr_value) device_get_sysattr_value;
 };
 
 // Null when libudev cannot be loaded: the host then has no floppy drives

@@ -52,7 +52,7 @@ std::string property(const udev_calls& ud, udev_device* device, const char* name
 
 } // namespace
 
-std::string host_floppy_description(const std::string& device_node) {
+std::string host_disk_maker_and_model(const std::string& device_node) {
   std::string maker_and_model;
   struct stat st;
   const udev_calls* ud = udev_library();
@@ -67,6 +67,11 @@ std::string host_floppy_description(const std::string& device_node) {
       }
     }
   }
+  return maker_and_model;
+}
+
+std::string host_floppy_description(const std::string& device_node) {
+  std::string maker_and_model = host_disk_maker_and_model(device_node);
   return maker_and_model.empty() ? device_node : maker_and_model + " (" + device_node + ")";
 }
 

@@ -14,6 +14,10 @@ namespace platform {
 // order; none when udev cannot be asked.
 std::vector<std::string> host_floppy_devices();
 
+// The disk's maker and model as udev reports them; empty where udev knows
+// neither.
+std::string host_disk_maker_and_model(const std::string& device_node);
+
 // The device's maker and model as udev reports them, then its node in
 // brackets: "TEAC FD-05PUB (/dev/sdb)"; the node alone where udev knows neither.
 std::string host_floppy_description(const std::string& device_node);

@@ -1,0 +1,291 @@
+#include "builder/media/cd_image.h"
+
+#include "language/own_text.h"
+#include "platform/volumes/volume.h"
+#include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_files.h"
+
+// Without libburn: libisofs then declares the burn_source it hands out.
+#define LIBISOFS_WITHOUT_LIBBURN
+#include <libisofs/libisofs.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int cd_block = 2048;
+
+using file_bytes = cd_file;
+
+struct image_unref {
+  void operator()(IsoImage* image) const { iso_image_unref(image); }
+};
+using image_ptr = std::unique_ptr<IsoImage, image_unref>;
+
+// libisofs is set up once per process and stays so.
+bool libisofs_ready() {
+  static const bool ready = iso_init() >= 0;
+  return ready;
+}
+
+std::string libisofs_error(int code) {
+  return iso_error_to_msg(code);
+}
+
+bool read_host_file(const std::string& path, std::vector<uint8_t>* bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  uint8_t chunk[65536];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0)
+    bytes->insert(bytes->end(), chunk, chunk + got);
+  close(fd);
+  return got == 0;
+}
+
+// A file of the tree whose content is bytes.
+int add_file(IsoDir* dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  unsigned char* copy = static_cast<unsigned char*>(malloc(bytes.empty() ? 1 : bytes.size()));
+  if (copy == nullptr)
+    return ISO_OUT_OF_MEM;
+  if (!bytes.empty())
+    memcpy(copy, bytes.data(), bytes.size());
+  IsoStream* stream = nullptr;
+  int result = iso_memory_stream_new(copy, bytes.size(), &stream);
+  if (result < 0) {
+    free(copy);
+    return result;
+  }
+  // The file takes the stream's reference.
+  result = iso_tree_add_new_file(dir, name.c_str(), stream, nullptr);
+  if (result < 0)
+    iso_stream_unref(stream);
+  return result;
+}
+
+int make_tree(IsoImage* image, const std::vector<uint8_t>& boot,
+              const std::vector<file_bytes>& files) {
+  IsoDir* root = iso_image_get_root(image);
+  for (const file_bytes& file : files)
+    if (int result = add_file(root, file.first, file.second); result < 0)
+      return result;
+  IsoDir* boot_dir = nullptr;
+  int result = iso_tree_add_new_dir(root, "boot", &boot_dir);
+  if (result >= 0)
+    result = add_file(boot_dir, std::strrchr(cd_boot_image_path, '/') + 1, boot);
+  if (result >= 0)
+    result = iso_image_set_boot_image(image, cd_boot_image_path, ELTORITO_FLOPPY_EMUL,
+                                      cd_boot_catalogue_path, nullptr);
+  return result;
+}
+
+bool write_all(int fd, const unsigned char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t put = write(fd, bytes, length);
+    if (put < 0 && errno == EINTR)
+      continue;
+    if (put <= 0)
+      return false;
+    bytes += put;
+    length -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The image's blocks as libisofs makes them, into fd.
+int write_blocks(IsoImage* image, int fd, std::string* why) {
+  IsoWriteOpts* options = nullptr;
+  int result = iso_write_opts_new(&options, 1); // 1: Rock Ridge, for the names as they are
+  if (result < 0) {
+    *why = libisofs_error(result);
+    return result;
+  }
+  iso_write_opts_set_joliet(options, 1);
+  burn_source* blocks = nullptr;
+  result = iso_image_create_burn_source(image, options, &blocks);
+  iso_write_opts_free(options);
+  if (result < 0) {
+    *why = libisofs_error(result);
+    return result;
+  }
+  unsigned char block[cd_block];
+  int got;
+  bool written = true;
+  // Read to the end even after a failed write: libisofs writes in a thread of its own.
+  while ((got = blocks->read_xt(blocks, block, cd_block)) > 0)
+    written = written && write_all(fd, block, static_cast<size_t>(got));
+  blocks->free_data(blocks);
+  free(blocks);
+  if (got < 0) {
+    *why = own_text("libisofs could not make the CD image");
+    return -1;
+  }
+  if (!written) {
+    *why = strerror(errno);
+    return -1;
+  }
+  return 1;
+}
+
+bool same_files(const std::vector<file_bytes>& expected, const std::vector<file_bytes>& found) {
+  for (const file_bytes& file : expected) {
+    bool there = false;
+    for (const file_bytes& other : found)
+      there = there || (other.first == file.first && other.second == file.second);
+    if (!there)
+      return false;
+  }
+  return true;
+}
+
+bool read_stream(IsoStream* stream, std::vector<uint8_t>* bytes) {
+  if (iso_stream_open(stream) < 0)
+    return false;
+  const off_t size = iso_stream_get_size(stream);
+  bool ok = size >= 0 && size <= 64 * 1024 * 1024; // no diskette file is larger
+  if (ok)
+    bytes->resize(static_cast<size_t>(size));
+  for (size_t at = 0; ok && at < bytes->size();) {
+    int got = iso_stream_read(stream, bytes->data() + at, bytes->size() - at);
+    ok = got > 0;
+    at += ok ? static_cast<size_t>(got) : 0;
+  }
+  iso_stream_close(stream);
+  return ok;
+}
+
+bool read_root_files(IsoImage* image, std::vector<file_bytes>* files) {
+  IsoDirIter* children = nullptr;
+  if (iso_dir_get_children(iso_image_get_root(image), &children) < 0)
+    return false;
+  bool ok = true;
+  IsoNode* node = nullptr;
+  while (ok && iso_dir_iter_next(children, &node) == 1) {
+    if (!ISO_NODE_IS_FILE(node))
+      continue;
+    std::vector<uint8_t> bytes;
+    ok = read_stream(iso_file_get_stream(reinterpret_cast<IsoFile*>(node)), &bytes);
+    files->emplace_back(iso_node_get_name(node), std::move(bytes));
+  }
+  iso_dir_iter_free(children);
+  return ok;
+}
+
+} // namespace
+
+bool diskette_files(const std::string& diskette, std::vector<cd_file>* files) {
+  DWORD error = ERROR_SUCCESS;
+  std::shared_ptr<platform::volume> disk = platform::open_floppy_volume(diskette, &error);
+  std::vector<platform::entry_info> entries;
+  if (!disk || disk->list("", &entries) != ERROR_SUCCESS)
+    return false;
+  for (const platform::entry_info& entry : entries) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY)
+      continue;
+    std::unique_ptr<platform::volume_file> file;
+    std::vector<uint8_t> bytes(entry.size);
+    uint32_t done = 0;
+    if (disk->open(entry.name, false, platform::open_disposition::open_existing, &file) !=
+            ERROR_SUCCESS ||
+        file->read_at(0, bytes.data(), static_cast<uint32_t>(bytes.size()), &done) !=
+            ERROR_SUCCESS ||
+        done != bytes.size())
+      return false;
+    files->emplace_back(entry.name, std::move(bytes));
+  }
+  return true;
+}
+
+bool write_cd_image(const std::string& diskette, const std::string& iso_path, std::string* why) {
+  std::vector<uint8_t> boot;
+  std::vector<file_bytes> files;
+  if (!read_host_file(diskette, &boot) || !diskette_files(diskette, &files)) {
+    *why = own_text("the diskette image cannot be read");
+    return false;
+  }
+  IsoImage* made = nullptr;
+  if (!libisofs_ready() || iso_image_new("VOLUMORA", &made) < 0) {
+    *why = own_text("libisofs could not make the CD image");
+    return false;
+  }
+  image_ptr image(made);
+  if (int result = make_tree(image.get(), boot, files); result < 0) {
+    *why = libisofs_error(result);
+    return false;
+  }
+  const std::string partial = iso_path + ".part";
+  int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *why = iso_path + ": " + strerror(errno);
+    return false;
+  }
+  bool written = write_blocks(image.get(), fd, why) >= 0;
+  if (written && fsync(fd) != 0) {
+    *why = strerror(errno);
+    written = false;
+  }
+  close(fd);
+  if (written && rename(partial.c_str(), iso_path.c_str()) != 0) {
+    *why = iso_path + ": " + strerror(errno);
+    written = false;
+  }
+  if (!written) {
+    unlink(partial.c_str());
+    return false;
+  }
+  cd_contents back;
+  if (!read_cd_image(iso_path, &back, why))
+    return false;
+  if (!back.floppy_emulation || back.boot_image != boot || !same_files(files, back.root_files)) {
+    *why = own_text("the CD image reads back wrong");
+    return false;
+  }
+  return true;
+}
+
+bool read_cd_image(const std::string& iso_path, cd_contents* out, std::string* why) {
+  IsoDataSource* source = nullptr;
+  IsoReadOpts* options = nullptr;
+  IsoImage* made = nullptr;
+  if (!libisofs_ready() || iso_image_new("VOLUMORA", &made) < 0) {
+    *why = own_text("libisofs could not read the CD image");
+    return false;
+  }
+  image_ptr image(made);
+  int result = iso_data_source_new_from_file(iso_path.c_str(), &source);
+  if (result >= 0)
+    result = iso_read_opts_new(&options, 0);
+  if (result >= 0) {
+    result = iso_image_import(image.get(), source, options, nullptr);
+    iso_read_opts_free(options);
+  }
+  if (source)
+    iso_data_source_unref(source);
+  if (result < 0) {
+    *why = own_format("is no ISO 9660 image: %s", libisofs_error(result).c_str());
+    return false;
+  }
+  ElToritoBootImage* boot = nullptr;
+  IsoFile* boot_file = nullptr;
+  if (iso_image_get_boot_image(image.get(), &boot, &boot_file, nullptr) == 1 && boot_file) {
+    enum eltorito_boot_media_type media;
+    out->floppy_emulation =
+        el_torito_get_boot_media_type(boot, &media) >= 0 && media == ELTORITO_FLOPPY_EMUL;
+    if (!read_stream(iso_file_get_stream(boot_file), &out->boot_image)) {
+      *why = own_text("its boot image cannot be read");
+      return false;
+    }
+  }
+  if (!read_root_files(image.get(), &out->root_files)) {
+    *why = own_text("its files cannot be read");
+    return false;
+  }
+  return true;
+}
