@@ -7,6 +7,7 @@
 // its id.
 #include "desktop_session.h"
 #include "platform/machine/host_floppies.h"
+#include "platform/machine/usb_sticks.h"
 #include "private_bus.h"
 #include "test_folder.h"
 
@@ -97,11 +98,11 @@ protected:
                                " /usr/share/polkit-1/rules.d && exec /usr/lib/polkit-1/polkitd";
     ASSERT_GT(bus->start({"unshare", "--mount", "--propagation", "private", "sh", "-c", mounts}),
               0);
-    // The drive as a USB floppy drive would show in udev, seen by this udevd only.
+    // The drive as a USB floppy drive (or a USB stick) would show in udev,
+    // seen by this udevd only.
     std::ofstream(root / "udev-rules" / "70-test-floppy.rules")
-        << "KERNEL==\"" << device.substr(device.find_last_of('/') + 1)
-        << "\", ENV{ID_VENDOR}=\"Kestrel_Drives\", ENV{ID_MODEL}=\"FD-144_USB\", "
-           "ENV{ID_MODEL_ENC}=\"FD-144\\x20USB\\x20\\x20\"\n";
+        << "KERNEL==\"" << device.substr(device.find_last_of('/') + 1) << "\", "
+        << udev_properties << "\n";
     const std::string udev_mounts = "mount --bind " + shell_quoted((root / "udev-rules").string()) +
                                     " /etc/udev/rules.d && exec /lib/systemd/systemd-udevd";
     ASSERT_GT(
@@ -139,6 +140,53 @@ protected:
   }
 
   fs::path stderr_file() const { return root / "run" / "stderr.txt"; }
+
+  // The loop device as a 64 MB USB stick with old data from 64 KB on (the
+  // diskette's FAT before it stays, so it can be mounted), on a machine
+  // whose only floppy drive is an image.
+  void make_stick(const std::string& properties = stick_properties) {
+    udev_properties = properties;
+    fs::resize_file(image, 64 << 20);
+    std::fstream old_data(image, std::ios::in | std::ios::out | std::ios::binary);
+    old_data.seekp(64 * 1024);
+    for (int i = 0; i < (2 << 20) / 16; ++i)
+      old_data << "old stick data. ";
+    old_data.close();
+    ASSERT_EQ(status_of("losetup --set-capacity " + shell_quoted(device)), 0);
+    ASSERT_EQ(status_of("mkfs.fat -C -F 12 " + shell_quoted((root / "prefix" / "a.img").string()) +
+                        " 1440"),
+              0);
+    ASSERT_EQ(chown((root / "prefix" / "a.img").c_str(), account->pw_uid, account->pw_gid), 0);
+    std::ofstream(root / "prefix" / "machine.ini")
+        << "[system]\nfamily = nt\nrestart = record\n\n[drives]\nA = floppy:a.img\nZ = fixed:/\n";
+  }
+
+  // The program as the user on a terminal: its exit status, stdout in out.
+  int run_as_user(const std::string& program, const std::string& arguments, std::string* out) {
+    command_result result = run_command(
+        "env HOME=" + shell_quoted((root / "home").string()) +
+        " VOLMOBLD_PREFIX=" + shell_quoted((root / "prefix").string()) +
+        " DBUS_SYSTEM_BUS_ADDRESS=" + shell_quoted(bus->address()) +
+        " /usr/bin/setpriv --reuid=" + std::to_string(account->pw_uid) +
+        " --regid=" + std::to_string(account->pw_gid) + " --clear-groups " +
+        shell_quoted(program) + " " + arguments + " 2>" + shell_quoted(stderr_file().string()));
+    *out = result.output;
+    return result.status;
+  }
+
+  // The stick's first bytes, as far as a diskette and its old data reach.
+  std::string stick_start() const {
+    std::string bytes(3 << 20, '\0');
+    std::ifstream(device, std::ios::binary).read(bytes.data(), bytes.size());
+    return bytes;
+  }
+
+  static constexpr const char* floppy_properties =
+      "ENV{ID_VENDOR}=\"Kestrel_Drives\", ENV{ID_MODEL}=\"FD-144_USB\", "
+      "ENV{ID_MODEL_ENC}=\"FD-144\\x20USB\\x20\\x20\"";
+  static constexpr const char* stick_properties =
+      "ENV{ID_BUS}=\"usb\", ENV{ID_VENDOR}=\"Kestrel\", ENV{ID_MODEL}=\"Flash_Disk\"";
+  std::string udev_properties = floppy_properties;
 
   // A box of the program beside the wizard, as the build shows them.
   unsigned long wait_for_box_beside(unsigned long wizard) {
@@ -322,5 +370,88 @@ INSTANTIATE_TEST_SUITE_P(
                       busy_case{"larger_than_a_diskette",
                                 "sein Medium ist größer als 2,88 MB, also keine Diskette"}),
     [](const ::testing::TestParamInfo<busy_case>& info) { return info.param.name; });
+
+// A USB stick: listed with maker, model and size, written by a user
+// without rights to it through UDisks2, the diskette image at its start and
+// its old data behind that left alone, and read back.
+TEST_F(udisks_build, a_usb_stick_is_listed_and_made_by_the_user_through_udisks) {
+  make_stick();
+  start_services(open_device_rule("YES"));
+  std::vector<platform::usb_stick> sticks = platform::host_usb_sticks();
+  ASSERT_EQ(sticks.size(), 1u);
+  EXPECT_EQ(platform::usb_stick_description(sticks[0]), "Kestrel Flash Disk, 67 MB (" + device + ")");
+  const std::string before = stick_start();
+  std::string out;
+  ASSERT_EQ(run_as_user(VOLMOBLD_PATH, "--build --usb " + shell_quoted(device), &out), 0)
+      << read_file(stderr_file());
+  EXPECT_EQ(out, device + "\n");
+  EXPECT_NE(read_file(stderr_file()).find("Kestrel Flash Disk, 67 MB (" + device + ")"),
+            std::string::npos)
+      << read_file(stderr_file());
+  const std::string after = stick_start();
+  EXPECT_TRUE(after.substr(1440 * 1024) == before.substr(1440 * 1024)) << "written past the diskette";
+  const fs::path start = root / "stick-start.img";
+  std::ofstream(start, std::ios::binary) << after.substr(0, 1440 * 1024);
+  EXPECT_EQ(status_of("fsck.fat -n " + shell_quoted(start.string())), 0);
+  std::string listing = output_of("mdir -b -i " + shell_quoted(start.string()) + " ::");
+  for (const char* name : {"kelvane.sys", "kelvane.cfg", "mouse.com", "volmo1.bin"})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << " missing: " << listing;
+  ASSERT_EQ(run_as_user(VOLMOBLD_PATH, "--check --usb " + shell_quoted(device), &out), 0) << out;
+  EXPECT_NE(out.find(device + ": Bootdiskette in Ordnung"), std::string::npos) << out;
+}
+
+// What may not take the image is not offered and is refused unchanged,
+// said why: a disk not on the USB bus, a mounted stick, one larger than
+// 256 GB, and a set that needs more than one 2.88 MB diskette.
+struct stick_refusal {
+  const char* name;
+  const char* program;
+  const char* why; // on stderr after "volmobld: DEVICE: "
+  bool listed;
+};
+
+void PrintTo(const stick_refusal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class refused_stick : public udisks_build, public ::testing::WithParamInterface<stick_refusal> {};
+
+TEST_P(refused_stick, is_not_written) {
+  const stick_refusal& c = GetParam();
+  const std::string name = c.name;
+  make_stick(name == "not_on_the_usb_bus" ? "ENV{ID_VENDOR}=\"Kestrel\"" : stick_properties);
+  if (name == "larger_than_256_gb") {
+    fs::resize_file(image, (uint64_t(256) << 30) + (1 << 20));
+    ASSERT_EQ(status_of("losetup --set-capacity " + shell_quoted(device)), 0);
+  }
+  start_services(open_device_rule("YES"));
+  if (name == "mounted") {
+    fs::create_directories(root / "mounted");
+    command_result mounted = run_command("mount -t vfat -o ro " + shell_quoted(device) + " " +
+                                         shell_quoted((root / "mounted").string()) + " 2>&1");
+    if (mounted.status != 0)
+      GTEST_SKIP() << "this computer cannot mount a FAT file system: " << mounted.output;
+  }
+  EXPECT_EQ(platform::host_usb_sticks().size(), c.listed ? 1u : 0u);
+  const std::string before = stick_start();
+  std::string out;
+  EXPECT_EQ(run_as_user(c.program, "--build --usb " + shell_quoted(device), &out), 1);
+  EXPECT_EQ(out, "");
+  const std::string said = read_file(stderr_file());
+  EXPECT_NE(said.find("volmobld: " + device + ": "), std::string::npos) << said;
+  EXPECT_NE(said.find(c.why), std::string::npos) << said;
+  EXPECT_TRUE(stick_start() == before) << "the stick changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    sticks, refused_stick,
+    ::testing::Values(
+        stick_refusal{"not_on_the_usb_bus", VOLMOBLD_PATH, "es ist kein USB-Stick", false},
+        stick_refusal{"mounted", VOLMOBLD_PATH, "es ist unter ", false},
+        stick_refusal{"larger_than_256_gb", VOLMOBLD_PATH,
+                      "sein Medium ist größer als 256 GB, also kein USB-Stick", false},
+        stick_refusal{"set_larger_than_a_diskette", LARGE_PROGRAM,
+                      "mehr als eine 2,88-MB-Diskette", true}),
+    [](const ::testing::TestParamInfo<stick_refusal>& info) { return info.param.name; });
 
 } // namespace
