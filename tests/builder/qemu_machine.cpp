@@ -1,5 +1,7 @@
 #include "qemu_machine.h"
 
+#include "emulator_slot.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -7,7 +9,6 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,8 +20,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-constexpr int slot_count = 2;
-
 clock_type::time_point deadline() {
   return clock_type::now() + std::chrono::seconds(qemu_machine::time_limit_seconds);
 }
@@ -30,24 +29,6 @@ std::string file_content(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// One of the machine-wide slots, held through an flock until the descriptor
-// is closed; -1 when none became free within the time limit.
-int take_slot() {
-  for (auto until = deadline(); clock_type::now() < until;) {
-    for (int slot = 0; slot < slot_count; ++slot) {
-      std::string path = std::string(QEMU_SLOT_DIRECTORY) + "/slot-" + std::to_string(slot);
-      int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-      if (fd < 0)
-        continue;
-      if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return fd;
-      close(fd);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
 }
 
 int run_counter = 0;
@@ -64,11 +45,26 @@ std::vector<std::string> qemu_machine::hard_disk(const std::string& drive,
           "c"};
 }
 
+std::vector<std::string> qemu_machine::cd(const std::string& image) {
+  return {"-drive", "file=" + image + ",format=raw,if=ide,media=cdrom", "-boot", "d"};
+}
+
+std::vector<std::string> qemu_machine::usb_stick(const std::string& image,
+                                                 const std::string& controller) {
+  std::vector<std::string> arguments = {"-drive", "if=none,id=stick,format=raw,file=" + image};
+  if (controller.empty())
+    arguments.push_back("-usb");
+  else
+    arguments.insert(arguments.end(), {"-device", controller + ",id=usb"});
+  arguments.insert(arguments.end(), {"-device", "usb-storage,drive=stick,bootindex=0"});
+  return arguments;
+}
+
 qemu_machine::qemu_machine(const std::vector<std::string>& disk_arguments,
                            const std::string& work_directory)
     : directory_(work_directory + "/qemu-" + std::to_string(++run_counter)) {
   mkdir(directory_.c_str(), 0755);
-  slot_ = take_slot();
+  slot_ = take_emulator_slot(time_limit_seconds);
   if (slot_ < 0)
     return;
   std::vector<std::string> arguments = {"qemu-system-i386",

@@ -1,7 +1,7 @@
 // A PC in QEMU booting from a disk image, for tests: no display, serial
 // port to a file, the debug-exit port at F4h, and QMP on its standard
-// input and output. Every run holds one of two machine-wide slots, is bounded
-// in time and is ended by its own process id.
+// input and output. Every run holds one of the machine-wide emulator slots,
+// is bounded in time and is ended by its own process id.
 #ifndef TESTS_BUILDER_QEMU_MACHINE_H
 #define TESTS_BUILDER_QEMU_MACHINE_H
 
@@ -23,6 +23,12 @@ public:
   // Boots from an IDE hard disk; drive holds the -drive options after
   // "if=none,id=disk," and device the -device ide-hd options after "drive=disk".
   static std::vector<std::string> hard_disk(const std::string& drive, const std::string& device);
+  // Boots from the CD drive holding an ISO 9660 image.
+  static std::vector<std::string> cd(const std::string& image);
+  // Boots from a disk image on a USB mass-storage device behind controller
+  // (a -device name such as "qemu-xhci"; empty: the board's own UHCI, -usb).
+  static std::vector<std::string> usb_stick(const std::string& image,
+                                            const std::string& controller);
 
   // Starts QEMU with the disk arguments; files go to work_directory.
   qemu_machine(const std::vector<std::string>& disk_arguments, const std::string& work_directory);
