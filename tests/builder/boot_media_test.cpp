@@ -1,7 +1,8 @@
 // The diskette the program builds, booted from each medium it can go on in
 // each emulator that can boot that medium, to the stand-in loader's text:
 // QEMU (SeaBIOS) from its CD drive and from a USB stick behind each kind of
-// USB controller.
+// USB controller; Bochs (its own BIOS) from its diskette and CD drives.
+#include "bochs_machine.h"
 #include "boot_media.h"
 #include "qemu_machine.h"
 #include "test_folder.h"
@@ -69,3 +70,37 @@ TEST_P(qemu_boot, qemu_shows_the_loader_text) {
 INSTANTIATE_TEST_SUITE_P(media, qemu_boot, ::testing::ValuesIn(qemu_cases), case_name);
 
 } // namespace
+
+// ---------------------------------------------------------------- Bochs
+
+struct bochs_case {
+  const char* name;
+  medium kind;
+  uint32_t kilobytes;
+};
+
+void PrintTo(const bochs_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const bochs_case bochs_cases[] = {
+    {"diskette_1440", medium::diskette, 1440},
+    {"diskette_2880", medium::diskette, 2880},
+    {"cd_1440", medium::cd, 1440},
+    {"cd_2880", medium::cd, 2880},
+};
+
+class bochs_boot : public ::testing::TestWithParam<bochs_case> {};
+
+TEST_P(bochs_boot, bochs_shows_the_loader_text) {
+  const bochs_case& c = GetParam();
+  std::string medium = boot_media::make(c.kind, c.kilobytes, empty_test_folder());
+  ASSERT_FALSE(medium.empty());
+  bochs_machine pc(c.kind == medium::cd ? bochs_machine::cd(medium)
+                                        : bochs_machine::floppy(medium, c.kilobytes),
+                   std::filesystem::path(medium).parent_path());
+  EXPECT_TRUE(pc.wait_for_screen(boot_media::loader_text)) << pc.screen_text() << pc.diagnostics();
+}
+
+INSTANTIATE_TEST_SUITE_P(media, bochs_boot, ::testing::ValuesIn(bochs_cases),
+                         [](const auto& info) { return std::string(info.param.name); });

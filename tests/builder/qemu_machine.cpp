@@ -1,6 +1,6 @@
 #include "qemu_machine.h"
 
-#include "emulator_slot.h"
+#include "emulator_run.h"
 
 #include <chrono>
 #include <csignal>
@@ -199,20 +199,7 @@ std::string qemu_machine::memory(uint32_t address, uint32_t size) {
 }
 
 std::string qemu_machine::screen_text() {
-  constexpr int columns = 80, rows = 25;
-  std::string cells = memory(0xB8000, columns * rows * 2);
-  if (cells.size() != columns * rows * 2)
-    return "";
-  std::string text;
-  for (int row = 0; row < rows; ++row) {
-    std::string line;
-    for (int column = 0; column < columns; ++column)
-      line += cells[(row * columns + column) * 2];
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + "\n";
-  }
-  text.erase(text.find_last_not_of('\n') + 1);
-  return text;
+  return text_of_screen(memory(0xB8000, text_buffer_bytes));
 }
 
 bool qemu_machine::wait_for_screen(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "emulator_slot.h"
+#include "emulator_run.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -28,4 +28,20 @@ int take_emulator_slot(int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return -1;
+}
+
+std::string text_of_screen(const std::string& cells) {
+  constexpr unsigned columns = 80, rows = 25;
+  if (cells.size() != text_buffer_bytes)
+    return "";
+  std::string text;
+  for (unsigned row = 0; row < rows; ++row) {
+    std::string line;
+    for (unsigned column = 0; column < columns; ++column)
+      line += cells[(row * columns + column) * 2];
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  text.erase(text.find_last_not_of('\n') + 1);
+  return text;
 }
