@@ -1,9 +1,11 @@
 // The diskette the program builds, booted from each medium it can go on in
 // each emulator that can boot that medium, to the stand-in loader's text:
 // QEMU (SeaBIOS) from its CD drive and from a USB stick behind each kind of
-// USB controller; Bochs (its own BIOS) from its diskette and CD drives.
+// USB controller; Bochs (its own BIOS) from its diskette and CD drives;
+// DOSBox from the diskette image (its BOOT command).
 #include "bochs_machine.h"
 #include "boot_media.h"
+#include "dosbox_machine.h"
 #include "qemu_machine.h"
 #include "test_folder.h"
 
@@ -104,3 +106,21 @@ TEST_P(bochs_boot, bochs_shows_the_loader_text) {
 
 INSTANTIATE_TEST_SUITE_P(media, bochs_boot, ::testing::ValuesIn(bochs_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- DOSBox
+
+const uint32_t dosbox_diskettes[] = {1440, 2880};
+
+class dosbox_boot : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(dosbox_boot, dosbox_shows_the_loader_text) {
+  std::string diskette = boot_media::make(medium::diskette, GetParam(), empty_test_folder());
+  ASSERT_FALSE(diskette.empty());
+  dosbox_machine pc(dosbox_machine::boot(diskette), std::filesystem::path(diskette).parent_path());
+  EXPECT_TRUE(pc.wait_for_screen(boot_media::loader_text)) << pc.screen_text() << "\n"
+                                                           << pc.screenshot() << "\n"
+                                                           << pc.diagnostics();
+}
+
+INSTANTIATE_TEST_SUITE_P(media, dosbox_boot, ::testing::ValuesIn(dosbox_diskettes),
+                         [](const auto& info) { return "diskette_" + std::to_string(info.param); });

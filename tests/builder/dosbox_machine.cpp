@@ -1,0 +1,271 @@
+#include "dosbox_machine.h"
+
+#include "emulator_run.h"
+#include "shell_command.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr int columns = 80, rows = 25, cell_width = 8, cell_height = 16;
+constexpr int screen_width = columns * cell_width, screen_height = rows * cell_height;
+constexpr int printable_count = 0x7F - 0x20;
+
+clock_type::time_point deadline() {
+  return clock_type::now() + std::chrono::seconds(dosbox_machine::time_limit_seconds);
+}
+
+std::string file_content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The window at the screen's origin and of its size (no window manager),
+// text drawn 8 x 16 without scaling; no sound, no serial ports, full speed.
+std::string configuration(const std::vector<std::string>& commands) {
+  std::string text = "[sdl]\nfullscreen=false\noutput=surface\nwindowresolution=original\n"
+                     "autolock=false\n"
+                     "[dosbox]\nmachine=svga_s3\n"
+                     "[render]\nframeskip=0\naspect=false\nscaler=none\n"
+                     "[cpu]\ncore=normal\ncycles=max\n"
+                     "[mixer]\nnosound=true\n"
+                     "[midi]\nmpu401=none\n"
+                     "[speaker]\npcspeaker=false\n"
+                     "[serial]\nserial1=disabled\nserial2=disabled\n"
+                     "[autoexec]\n";
+  for (const std::string& command : commands)
+    text += command + "\n";
+  return text;
+}
+
+pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+            const std::string& output, int keep_fd = -1) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    variables.push_back(*variable);
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  std::vector<char*> argv, envp;
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (std::string& variable : variables)
+    envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (keep_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, keep_fd, keep_fd);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+    pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void end(pid_t* pid) {
+  if (*pid > 0) {
+    kill(*pid, SIGKILL);
+    waitpid(*pid, nullptr, 0);
+    *pid = -1;
+  }
+}
+
+int run_counter = 0;
+bool making_chart = false;
+
+} // namespace
+
+std::vector<std::string> dosbox_machine::boot(const std::string& image) {
+  return {"boot " + image};
+}
+
+dosbox_machine::dosbox_machine(const std::vector<std::string>& commands,
+                               const std::string& work_directory)
+    : directory_(work_directory + "/dosbox-" + std::to_string(++run_counter)) {
+  mkdir(directory_.c_str(), 0755);
+  // Made first: it takes a slot of its own.
+  if (!making_chart)
+    chart();
+  slot_ = take_emulator_slot(time_limit_seconds);
+  if (slot_ < 0 || !start_display())
+    return;
+  std::string config = directory_ + "/dosbox.conf";
+  std::ofstream(config) << configuration(commands);
+  pid_ = spawn({"dosbox", "-conf", config}, {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"},
+               directory_ + "/dosbox.txt");
+}
+
+// Xvfb without -noreset resets when its first client leaves, and SDL's probe
+// is such a client: DOSBox would then fail to open the display.
+bool dosbox_machine::start_display() {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0)
+    return false;
+  std::string size = std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
+  // adddup2 onto itself clears close-on-exec for the write end.
+  server_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size,
+                   "-nolisten", "tcp", "-noreset"},
+                  {}, directory_ + "/xvfb.txt", ready[1]);
+  close(ready[1]);
+  std::string number;
+  for (auto until = deadline(); server_ > 0 && clock_type::now() < until;) {
+    pollfd wait = {ready[0], POLLIN, 0};
+    if (poll(&wait, 1, 100) <= 0)
+      continue;
+    char buffer[16];
+    ssize_t got = read(ready[0], buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    number.append(buffer, got);
+    if (number.find('\n') != std::string::npos)
+      break;
+  }
+  close(ready[0]);
+  if (number.find('\n') == std::string::npos)
+    return false;
+  display_ = ":" + number.substr(0, number.find('\n'));
+  return true;
+}
+
+dosbox_machine::~dosbox_machine() {
+  stop();
+}
+
+void dosbox_machine::stop() {
+  end(&pid_);
+  end(&server_);
+  if (slot_ >= 0) {
+    close(slot_);
+    slot_ = -1;
+  }
+}
+
+bool dosbox_machine::running() {
+  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_)
+    pid_ = -1;
+  return pid_ > 0;
+}
+
+std::string dosbox_machine::screenshot() {
+  std::string png = directory_ + "/screenshot-" + std::to_string(++shots_) + ".png";
+  run_command("import -display " + display_ + " -window root " + shell_quoted(png));
+  return png;
+}
+
+std::vector<dosbox_machine::glyph> dosbox_machine::cells() {
+  std::string raw = directory_ + "/screen.rgb";
+  command_result shot = run_command("import -display " + display_ + " -window root -depth 8 " +
+                                    shell_quoted("rgb:" + raw) + " 2>&1");
+  std::string pixels = file_content(raw);
+  std::filesystem::remove(raw);
+  if (shot.status != 0 || pixels.size() != size_t(screen_width) * screen_height * 3)
+    return {};
+  std::vector<glyph> result;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      auto colour = [&](int x, int y) {
+        size_t at = ((size_t(row) * cell_height + y) * screen_width + column * cell_width + x) * 3;
+        return pixels.substr(at, 3);
+      };
+      std::map<std::string, int> counts;
+      for (int y = 0; y < cell_height; ++y)
+        for (int x = 0; x < cell_width; ++x)
+          ++counts[colour(x, y)];
+      std::string background = counts.begin()->first;
+      for (const auto& [c, n] : counts)
+        if (n > counts[background])
+          background = c;
+      glyph bits(cell_height, '\0');
+      for (int y = 0; y < cell_height; ++y)
+        for (int x = 0; x < cell_width; ++x)
+          if (colour(x, y) != background)
+            bits[y] |= static_cast<char>(0x80 >> x);
+      result.push_back(bits);
+    }
+  return result;
+}
+
+// The chart is whole once its 95 cells differ from each other, the first is
+// blank and all after them are.
+const dosbox_machine::glyph_chart& dosbox_machine::chart() {
+  static glyph_chart characters;
+  static bool tried = false;
+  if (tried)
+    return characters;
+  tried = true;
+  std::string work = std::string(std::getenv("HOME")) + "/glyph-chart";
+  std::filesystem::create_directories(work + "/c");
+  std::filesystem::copy_file(GLYPH_CHART, work + "/c/GLYPHS.COM",
+                             std::filesystem::copy_options::overwrite_existing);
+  making_chart = true;
+  dosbox_machine pc({"mount c " + work + "/c", "c:\\glyphs.com"}, work);
+  making_chart = false;
+  for (auto until = deadline(); clock_type::now() < until && pc.running();) {
+    std::vector<glyph> shown = pc.cells();
+    glyph blank(cell_height, '\0');
+    if (shown.size() == size_t(columns) * rows && shown[0] == blank &&
+        std::set<glyph>(shown.begin(), shown.begin() + printable_count).size() ==
+            size_t(printable_count) &&
+        std::set<glyph>(shown.begin() + printable_count, shown.end()) == std::set<glyph>{blank}) {
+      for (int i = 0; i < printable_count; ++i)
+        characters[shown[i]] = static_cast<char>(0x20 + i);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return characters;
+}
+
+std::string dosbox_machine::screen_text() {
+  const glyph_chart& characters = chart();
+  std::vector<glyph> shown = cells();
+  if (characters.empty() || shown.empty())
+    return "";
+  std::string text;
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int column = 0; column < columns; ++column) {
+      auto found = characters.find(shown[row * columns + column]);
+      line += found == characters.end() ? '?' : found->second;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  text.erase(text.find_last_not_of('\n') + 1);
+  return text;
+}
+
+bool dosbox_machine::wait_for_screen(const std::string& text) {
+  for (auto until = deadline(); clock_type::now() < until && running();) {
+    if (screen_text().find(text) != std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+std::string dosbox_machine::diagnostics() const {
+  return file_content(directory_ + "/dosbox.txt") + file_content(directory_ + "/xvfb.txt");
+}
