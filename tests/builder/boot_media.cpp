@@ -29,19 +29,20 @@ std::string build_diskette(uint32_t kilobytes, const std::filesystem::path& fold
   return image;
 }
 
-// The diskette image as the boot image of an ISO 9660 image, in floppy
-// emulation of its size, beside it in the image's file tree.
-std::string make_cd_image(const std::string& diskette, const std::filesystem::path& folder) {
-  std::filesystem::path tree = folder / "cd-tree";
-  std::filesystem::create_directories(tree);
-  std::filesystem::copy_file(diskette, tree / "boot.img");
+// The program's CD image: the shipped set fits a 1.44 MB boot image, a set
+// that needs two diskettes asks for 2.88 MB. xorriso tells the emulation.
+std::string make_cd_image(uint32_t kilobytes, const std::filesystem::path& folder) {
   std::string image = (folder / "boot.iso").string();
-  command_result made = run("xorriso -as mkisofs -b boot.img -c boot.cat -o " +
-                            shell_quoted(image) + " " + shell_quoted(tree.string()));
-  if (made.status != 0) {
-    ADD_FAILURE() << "xorriso made no CD image: " << made.output;
+  make_recording_default_machine();
+  command_result built = run(shell_quoted(kilobytes == 2880 ? SET_PROGRAM : VOLMOBLD_PATH) +
+                             " --build --quiet --iso " + shell_quoted(image));
+  if (built.status != 0) {
+    ADD_FAILURE() << "the program made no CD image: " << built.output;
     return "";
   }
+  command_result report = run("xorriso -indev " + shell_quoted(image) + " -report_el_torito plain");
+  EXPECT_NE(report.output.find(kilobytes == 2880 ? " fd2.8 " : " fd1.4 "), std::string::npos)
+      << report.output;
   return image;
 }
 
@@ -57,23 +58,13 @@ std::string make_usb_stick(const std::string& diskette, const std::filesystem::p
 const char loader_text[] = "Die Bootdiskette funktioniert.\n"
                            "Der Volumora-Lader ist nicht Teil dieses Builds.";
 
-const char* name_of(medium kind) {
-  switch (kind) {
-  case medium::diskette:
-    return "diskette";
-  case medium::cd:
-    return "cd";
-  case medium::usb_stick:
-    return "usb_stick";
-  }
-  return "?";
-}
-
 std::string make(medium kind, uint32_t kilobytes, const std::filesystem::path& folder) {
+  if (kind == medium::cd)
+    return make_cd_image(kilobytes, folder);
   std::string diskette = build_diskette(kilobytes, folder);
   if (diskette.empty() || kind == medium::diskette)
     return diskette;
-  return kind == medium::cd ? make_cd_image(diskette, folder) : make_usb_stick(diskette, folder);
+  return make_usb_stick(diskette, folder);
 }
 
 } // namespace boot_media
