@@ -50,8 +50,14 @@ FXIcon* make_scaled_picture_icon(FXApp* app, const builder_picture& picture, FXu
     std::copy(kept->pixels.begin(), kept->pixels.end(), icon->getData());
     return icon;
   }
-  FXIcon* icon = make_picture_icon(app, picture, opts);
-  fxqScalePicture(icon);
+  FXIcon* icon = nullptr;
+  if (scale > 1.0 && picture.twice_the_size && picture.twice_the_size->data()) {
+    icon = make_picture_icon(app, *picture.twice_the_size, opts);
+    fxqScalePicture(icon, scale / 2);
+  } else {
+    icon = make_picture_icon(app, picture, opts);
+    fxqScalePicture(icon);
+  }
   const FXColor* pixels = icon->getData();
   if (picture.keeps_scaled && pixels) {
     const FXint count = icon->getWidth() * icon->getHeight();

@@ -20,8 +20,11 @@ struct scaled_pixels {
 class builder_picture {
 public:
   enum use { shown_once, shown_twice };
-  explicit constexpr builder_picture(const char* payload_name, use shown = shown_once)
-      : name(payload_name), keeps_scaled(shown == shown_twice) {}
+  // large: the same picture drawn at twice the size, or null; a desktop
+  // scaled beyond 1 gets it scaled down instead of this one scaled up.
+  explicit constexpr builder_picture(const char* payload_name, use shown = shown_once,
+                                     const builder_picture* large = nullptr)
+      : name(payload_name), keeps_scaled(shown == shown_twice), twice_the_size(large) {}
   // Null when the payload lacks the file.
   const char* data() const;
   uint32_t size() const;
@@ -34,13 +37,15 @@ private:
   mutable uint32_t length = 0;
   mutable bool was_read = false;
   bool keeps_scaled;
+  const builder_picture* twice_the_size;
   mutable std::unique_ptr<scaled_pixels> scaled;
 };
 
 struct builder_picture_set {
   builder_picture banner{"banner.png"};
+  builder_picture large_small_icon{"smallico2x.png"};
   // The windows' icon and the header's picture.
-  builder_picture small_icon{"smallico.png", builder_picture::shown_twice};
+  builder_picture small_icon{"smallico.png", builder_picture::shown_twice, &large_small_icon};
   builder_picture welcome{"welcome.png"};
   builder_picture logo{"korvane.png"};
 };

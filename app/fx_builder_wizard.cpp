@@ -231,19 +231,34 @@ FXint fx_builder_wizard::getNextPage(FXint number) {
 }
 
 // The wizard finishes after the build whether it succeeded or not; the build
-// has shown its own failures.
+// has shown its own failures. In setup mode the window stays up, its buttons
+// disabled: the build runs inside Next, and none of them can act meanwhile.
 void fx_builder_wizard::buildDiskette() {
   const bool builder_mode = !setupMode();
   if (builder_mode)
     hide();
+  const std::vector<FXButton*> disabled = disableButtons();
   set_progress_owner(this);
   fx_build_dialogs dialogs;
   use_build_face(&dialogs);
   const bool built = build_keeping_awake(drive_root_path);
   use_build_face(nullptr);
   set_progress_owner(nullptr);
+  for (FXButton* button : disabled)
+    button->enable();
   if (built && builder_mode)
     tellBuiltDiskette(dialogs.set_images());
+}
+
+// The buttons that were enabled, now disabled.
+std::vector<FXButton*> fx_builder_wizard::disableButtons() {
+  std::vector<FXButton*> disabled;
+  for (FXButton* button : {getBackButton(), getNextButton(), getCancelButton(), getHelpButton()})
+    if (button && button->isEnabled()) {
+      button->disable();
+      disabled.push_back(button);
+    }
+  return disabled;
 }
 
 // The success text and, for diskette images, where they lie on the host:

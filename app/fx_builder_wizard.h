@@ -41,6 +41,7 @@ private:
   FX::FXint driveDecision();
   void chooseSelectedDrive();
   void buildDiskette();
+  std::vector<FX::FXButton*> disableButtons();
   // images: those of the set, or none when the build stayed on one diskette.
   void tellBuiltDiskette(std::vector<std::string> images);
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the wizard's pictures: banner.png, korvane.png, smallico.png and welcome.png.
+"""Draws the wizard's pictures: banner.png, korvane.png, smallico.png, smallico2x.png and welcome.png.
 
 Plain Python, no imaging library: shapes are painted at four times the size
 and averaged down, which smooths their edges. Run it in this folder after a
@@ -16,17 +16,21 @@ def hex_colour(text):
 
 
 class Canvas:
-    def __init__(self, width, height, background):
-        self.width, self.height = width * SCALE, height * SCALE
+    """A picture of width x height units, each unit zoom pixels across."""
+
+    def __init__(self, width, height, background, zoom=1):
+        self.unit = SCALE * zoom
+        self.width, self.height = width * self.unit, height * self.unit
         self.pixels = [list(hex_colour(background)) for _ in range(self.width * self.height)]
 
     def _paint(self, inside, colour, box):
-        x0, y0, x1, y1 = (int(v * SCALE) for v in box)
+        x0, y0, x1, y1 = (int(v * self.unit) for v in box)
         rgb = hex_colour(colour) if isinstance(colour, str) else colour
         for y in range(max(0, y0), min(self.height, y1)):
             for x in range(max(0, x0), min(self.width, x1)):
-                if inside((x + 0.5) / SCALE, (y + 0.5) / SCALE):
-                    self.pixels[y * self.width + x] = list(rgb(x / SCALE, y / SCALE) if callable(rgb) else rgb)
+                if inside((x + 0.5) / self.unit, (y + 0.5) / self.unit):
+                    self.pixels[y * self.width + x] = list(
+                        rgb(x / self.unit, y / self.unit) if callable(rgb) else rgb)
 
     def rect(self, x, y, w, h, colour, radius=0):
         def inside(px, py):
@@ -131,12 +135,14 @@ def logo():
     c.save('korvane.png')
 
 
-def small_icon():
-    c = Canvas(48, 48, '#ffffff')
+def small_icon(zoom, name):
+    """The header's icon; drawn again at twice the size for high-DPI desktops,
+    which scale it down instead of up."""
+    c = Canvas(48, 48, '#ffffff', zoom)
     diskette(c, 4, 4, 40)
     c.circle(38, 38, 9, '#6cc04a')
     c.polygon([(33, 38), (36, 35), (38, 37), (42, 33), (44, 35), (38, 41)], '#ffffff')
-    c.save('smallico.png')
+    c.save(name)
 
 
 def welcome():
@@ -155,5 +161,6 @@ def welcome():
 if __name__ == '__main__':
     banner()
     logo()
-    small_icon()
+    small_icon(1, 'smallico.png')
+    small_icon(2, 'smallico2x.png')
     welcome()

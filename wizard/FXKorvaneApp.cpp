@@ -2,6 +2,7 @@
 
 #include "platform/windows/host_events.h"
 #include "wizard/FXQScale.h"
+#include "wizard/FXQWindowFocus.h"
 
 #include <X11/Xlib.h>
 
@@ -90,6 +91,41 @@ double FXKorvaneApp::getScale() {
     }
   }
   return scale == 0 ? 1.0 : scale;
+}
+
+bool FXKorvaneApp::dispatchEvent(FXRawEvent& event) {
+  const bool dispatched = FXApp::dispatchEvent(event);
+  fxqFollowFocusEvent(this, event);
+  return dispatched;
+}
+
+namespace {
+// FOX sizes fonts in tenths of a point.
+const FXushort SMALLEST_FONT_SIZE = 60;
+const double FONT_STEP = 0.95;
+
+bool shrink(FXFont* font) {
+  FXFontDesc description;
+  font->getFontDesc(description);
+  if (description.size <= SMALLEST_FONT_SIZE)
+    return false;
+  description.size = FXMAX(SMALLEST_FONT_SIZE,
+                           static_cast<FXushort>(std::floor(description.size * FONT_STEP)));
+  const bool created = font->id() != 0;
+  if (created)
+    font->destroy();
+  font->setFontDesc(description);
+  if (created)
+    font->create();
+  return true;
+}
+} // namespace
+
+bool FXKorvaneApp::shrinkFonts() {
+  const bool shrunk = shrink(getNormalFont());
+  if (boldFont)
+    shrink(boldFont);
+  return shrunk;
 }
 
 FXFont* FXKorvaneApp::getBoldFont() {

@@ -39,6 +39,11 @@ public:
   // the normal font grows by it then. 1 before.
   double getScale();
 
+  // Makes the normal and the bold font a step smaller, for a window that
+  // would not fit on the screen at the desktop's scale; false when they are
+  // as small as text may get.
+  bool shrinkFonts();
+
   // The window that owns the program's message boxes: the registered one,
   // else the root window.
   FX::FXWindow* getMainWindow() const;
@@ -60,6 +65,11 @@ public:
   void setWindowIcon(FX::FXImage* picture);
 
   long onPendingMessages(FX::FXObject*, FX::FXSelector, void*);
+
+protected:
+  // The toolkit's dispatch, then the focus of the program's windows (see
+  // FXQWindowFocus.h).
+  bool dispatchEvent(FX::FXRawEvent& event) override;
 
 private:
   static LRESULT WINAPI hiddenWindowProcedure(HWND window, UINT message, WPARAM wparam,

@@ -2,11 +2,14 @@
 
 #include "wizard/FXQScale.h"
 
+#include <fxkeys.h>
+
 using namespace FX;
 
 FXDEFMAP(FXQRadioButton)
 FXQRadioButtonMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, FXQRadioButton::onPaint),
+    FXMAPFUNC(SEL_KEYPRESS, 0, FXQRadioButton::onKeyPress),
 };
 
 FXIMPLEMENT(FXQRadioButton, FXRadioButton, FXQRadioButtonMap, ARRAYNUMBER(FXQRadioButtonMap))
@@ -82,4 +85,58 @@ long FXQRadioButton::onPaint(FXObject* sender, FXSelector sel, void* ptr) {
   }
   drawFrame(dc, 0, 0, width, height);
   return 1;
+}
+
+// The next radio button of the same parent that can take the choice, the
+// first one after the last; null when there is none but this one.
+FXQRadioButton* FXQRadioButton::neighbour(bool forward) const {
+  const FXWindow* at = this;
+  for (;;) {
+    at = forward ? at->getNext() : at->getPrev();
+    if (!at)
+      at = forward ? getParent()->getFirst() : getParent()->getLast();
+    if (at == this)
+      return nullptr;
+    if (at->isMemberOf(FXMETACLASS(FXQRadioButton)) && at->shown() && at->isEnabled())
+      return static_cast<FXQRadioButton*>(const_cast<FXWindow*>(at));
+  }
+}
+
+// As a click does: checked, and the target told.
+void FXQRadioButton::choose() {
+  setFocus();
+  if (getCheck())
+    return;
+  setCheck(TRUE);
+  if (target)
+    target->tryHandle(this, FXSEL(SEL_COMMAND, message), (void*)(FXuval)TRUE);
+}
+
+long FXQRadioButton::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
+  const FXEvent* event = static_cast<const FXEvent*>(ptr);
+  if (isEnabled() && !(event->state & (SHIFTMASK | CONTROLMASK | ALTMASK | METAMASK))) {
+    bool forward;
+    switch (event->code) {
+    case KEY_Down:
+    case KEY_KP_Down:
+    case KEY_Right:
+    case KEY_KP_Right:
+      forward = true;
+      break;
+    case KEY_Up:
+    case KEY_KP_Up:
+    case KEY_Left:
+    case KEY_KP_Left:
+      forward = false;
+      break;
+    default:
+      return FXRadioButton::onKeyPress(sender, sel, ptr);
+    }
+    FXQRadioButton* next = neighbour(forward);
+    if (next) {
+      next->choose();
+      return 1;
+    }
+  }
+  return FXRadioButton::onKeyPress(sender, sel, ptr);
 }

@@ -6,6 +6,7 @@
 #include "wizard/FXQMetaClass.h"
 #include "wizard/FXQScale.h"
 #include "wizard/FXQWindowIdentity.h"
+#include "wizard/FXQWorkArea.h"
 #include "wizard/FXQWizardChoosePage.h"
 #include "wizard/FXQWizardItem.h"
 #include "wizard/FXQWizardPage.h"
@@ -35,7 +36,9 @@ enum : FXint {
 
 const FXint MIN_BUTTON_WIDTH = 70;
 const FXint BUTTON_MARGIN = 10; // added to the widest caption
-const FXuint BUTTON_STYLE = FRAME_RAISED | FRAME_THICK;
+// Every button takes the default while it has the focus, so that Enter
+// presses the focused button; Next is the default otherwise.
+const FXuint BUTTON_STYLE = FRAME_RAISED | FRAME_THICK | BUTTON_DEFAULT;
 
 // pixels at the desktop's scale.
 FXint px(const FXWindow* window, FXint pixels) {
@@ -119,7 +122,7 @@ void FXQWizardDialog::buildButtonBar(FXComposite* parent, FXuint opts) {
   }
   if (opts & WIZARD_NEXT)
     nextButton = new FXButton(bar, fxqCatalogueText(TEXT_NEXT), nullptr, this, ID_NEXT,
-                              BUTTON_STYLE | BUTTON_DEFAULT | BUTTON_INITIAL, 0, 0, 0, 0, pad, pad,
+                              BUTTON_STYLE | BUTTON_INITIAL, 0, 0, 0, 0, pad, pad,
                               pad, pad);
   if (opts & WIZARD_CANCEL) {
     addSpacer(bar);
@@ -194,7 +197,49 @@ void FXQWizardDialog::create() {
   setBackColor(getApp()->getBaseColor());
   fxqIdentifyWindow(this);
   fitTallestPage();
+  fitWorkArea();
   recalc();
+}
+
+// The room the work area leaves the window inside its frame.
+FXint FXQWizardDialog::roomInWorkArea() {
+  const FXQFrameRoom frame = fxqFrameRoom(this);
+  return fxqWorkArea(getApp()).h - frame.top - frame.bottom;
+}
+
+// On a desktop scaled so far that the window would be taller than the work
+// area, the picture column gives way: the picture pages' text gets its width
+// and needs fewer lines. Then the text itself gets smaller, step by step,
+// until every page fits; nothing is clipped.
+void FXQWizardDialog::fitWorkArea() {
+  const FXint room = roomInWorkArea();
+  if (height <= room)
+    return;
+  bannerStrip->hide();
+  fitTallestPage();
+  const FXint mostSteps = 20;
+  for (FXint step = 0; step < mostSteps && height > room; ++step) {
+    if (!fxqApplication(getApp())->shrinkFonts())
+      break;
+    fitTallestPage();
+  }
+}
+
+// Placed as asked, then moved so that the window and its frame lie within
+// the work area.
+void FXQWizardDialog::show(FXuint placement) {
+  place(placement);
+  const FXRectangle area = fxqWorkArea(getApp());
+  const FXQFrameRoom frame = fxqFrameRoom(this);
+  FXint x = getX(), y = getY();
+  if (placement == PLACEMENT_SCREEN) {
+    x = area.x + frame.left + (area.w - frame.left - frame.right - width) / 2;
+    y = area.y + frame.top + (area.h - frame.top - frame.bottom - height) / 2;
+  }
+  x = FXMAX(area.x + frame.left, FXMIN(x, area.x + area.w - frame.right - width));
+  y = FXMAX(area.y + frame.top, FXMIN(y, area.y + area.h - frame.bottom - height));
+  move(x, y);
+  FXDialogBox::show();
 }
 
 void FXQWizardDialog::position(FXint x, FXint y, FXint w, FXint h) {
@@ -259,8 +304,10 @@ FXint FXQWizardDialog::settledHeight() {
 void FXQWizardDialog::layout() {
   FXDialogBox::layout();
   const FXint needed = getDefaultHeight();
-  if (needed > height)
-    position(getX(), FXMAX(0, getY() - (needed - height) / 2), width, needed);
+  if (needed > height) {
+    const FXint top = fxqWorkArea(getApp()).y + fxqFrameRoom(this).top;
+    position(getX(), FXMAX(top, getY() - (needed - height) / 2), width, needed);
+  }
 }
 
 void FXQWizardDialog::destroy() {
@@ -378,6 +425,20 @@ void FXQWizardDialog::enterPage(FXQWizardPageNode* node, FXint number) {
   node->container->show();
   node->container->recalc();
   current = number;
+  keepKeyboardFocus();
+}
+
+// The first page, and a page whose predecessor took the focused widget
+// along, give the focus to the default button, so that the keyboard has a
+// place and the user sees it.
+void FXQWizardDialog::keepKeyboardFocus() {
+  FXWindow* focused = this;
+  while (focused->getFocus())
+    focused = focused->getFocus();
+  if (focused != this && focused->canFocus() && focused->isEnabled())
+    return;
+  if (nextButton && nextButton->isEnabled())
+    nextButton->setFocus();
 }
 
 FXQWizardPage* FXQWizardDialog::createPage(FXQWizardPageNode* node) {

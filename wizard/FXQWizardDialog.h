@@ -69,9 +69,12 @@ private:
   void releasePage(FXQWizardPageNode* node);
   FXQWizardPageNode* shownPage() const;
   void fitTallestPage();
+  FX::FXint roomInWorkArea();
+  void fitWorkArea();
   void showMeasuredHeader(FXQWizardPageNode* node);
   FX::FXint settledHeight();
   void enterPage(FXQWizardPageNode* node, FX::FXint number);
+  void keepKeyboardFocus();
   void showHeaderText(const char16_t* text, FX::FXSelector query, FXQWrapLabel* label);
   bool pushHistory(FX::FXint number);
   void popHistory();
@@ -123,6 +126,9 @@ public:
   // The window's size is fixed: the window manager learns each new one.
   void position(FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h) override;
   void resize(FX::FXint w, FX::FXint h) override;
+  // Shows the window placed as asked, kept inside the work area.
+  void show(FX::FXuint placement) override;
+  using FX::FXDialogBox::show;
 
   // Adds a page description; the dialog owns its items from now on.
   FXQWizardPageNode* addPage(const FXQWizardPageInfo& info);

@@ -112,3 +112,13 @@ int window_pixels::text_pixels(const screen_area& part) const {
     }
   return dark;
 }
+
+std::string window_pixels::bytes_of(const screen_area& part) const {
+  std::string bytes;
+  for (int y = part.y; y < part.y + part.height && y < height; ++y)
+    for (int x = part.x; x < part.x + part.width && x < width; ++x) {
+      const uint8_t* p = &pixels[(size_t(y) * width + x) * 3];
+      bytes.append(reinterpret_cast<const char*>(p), 3);
+    }
+  return bytes;
+}

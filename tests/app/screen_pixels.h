@@ -50,6 +50,8 @@ public:
   double share_of(rgb colour, const screen_area& part, int tolerance = 6) const;
   // Pixels of the part darker than any frame line: the strokes of text.
   int text_pixels(const screen_area& part) const;
+  // The part's pixels as bytes, to tell whether two pictures show the same.
+  std::string bytes_of(const screen_area& part) const;
   screen_area whole() const { return {0, 0, width, height}; }
 
 private:

@@ -112,10 +112,10 @@ TEST_F(catalogue_start, the_payload_lies_behind_the_program_image) {
             -1);
   const std::string listing = file_bytes((dir / "list.txt").string());
   for (const char* member : {"kelvane.sys", "kelvane.cfg", "mouse.com", "ramdisk.exe", "volmo.exe",
-                             "korvane.png", "smallico.png", "welcome.png", "banner.png",
+                             "korvane.png", "smallico.png", "smallico2x.png", "welcome.png", "banner.png",
                              "splash.run", "icudt18l.dat", "volmobld.msg", "volmobld.en.msg"})
     EXPECT_NE(listing.find(std::string(" ") + member + "\n"), std::string::npos) << member;
-  EXPECT_NE(listing.find("13 files"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("14 files"), std::string::npos) << listing;
 }
 
 TEST_F(catalogue_start, takes_the_catalogue_from_a_dat_beside_the_program) {
@@ -248,7 +248,7 @@ TEST_F(catalogue_start, the_built_program_carries_the_payload_and_refuses_a_dama
             -1);
   EXPECT_EQ(file_bytes((dir / "list.txt").string()),
             "kelvane.sys\nkelvane.cfg\nmouse.com\nramdisk.exe\nvolmo.exe\nkorvane.png\n"
-            "smallico.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n"
+            "smallico.png\nsmallico2x.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n"
             "volmobld.en.msg\n");
 
   std::string damaged = file_bytes(SHIPPED_CATALOGUE);
