@@ -98,17 +98,26 @@ protected:
   // Typed into whatever has the focus: the program must have it itself.
   void type(const std::string& keys) { xdotool("key --delay 40 " + keys); }
 
-  // The page as the screen shows it above the button bar, once it has
-  // stayed the same for two looks.
-  std::string page_on_screen() {
+  // The page as the screen shows it above the button bar (or the bar, with
+  // the focus on one of its buttons), once it has stayed the same for two looks.
+  std::string page_on_screen(bool bar = false) {
     std::string last, now;
     poll_until([&] {
       last = now;
       const window_pixels shot = window_pixels::of_window(wizard);
-      now = shot.bytes_of({0, 0, shot.width, shot.height * 3 / 4});
+      const int top = shot.height * 3 / 4;
+      now = bar ? shot.bytes_of({0, top, shot.width, shot.height - top})
+                : shot.bytes_of({0, 0, shot.width, top});
       return !now.empty() && now == last;
     }, 10s);
     return now;
+  }
+
+  // Tab from Next to Cancel, seen on the screen before anything else is typed.
+  bool focus_on_cancel() {
+    const std::string before = page_on_screen(true);
+    type("Tab");
+    return poll_until([&] { return page_on_screen(true) != before; }, 10s);
   }
 
   bool picture_page() {
@@ -139,7 +148,6 @@ protected:
 // From the focus on Next, as every page starts: Shift+Tab reaches Back, Tab
 // Cancel and then the page's radio buttons in order.
 const char* const focus_back = "shift+Tab";
-const char* const focus_cancel = "Tab";
 
 TEST_P(wizard_keyboard, enter_presses_the_focused_button_on_every_page) {
   start();
@@ -228,7 +236,7 @@ TEST_P(wizard_keyboard, enter_on_cancel_never_builds_nor_restarts) {
       type(route.keys);
       ASSERT_TRUE(leaves(first));
     }
-    type(focus_cancel);
+    ASSERT_TRUE(focus_on_cancel()) << "Tab did not move the focus";
     picture(std::string(route.page) + "-focus-on-cancel");
     type("Return");
     EXPECT_EQ(session.exit_code_of(program), 0) << session.screen_report(program);
