@@ -3,8 +3,11 @@
 #include "app/awake_build.h"
 #include "app/builder_pictures.h"
 #include "builder/build_dialogs.h"
+#include "builder/media/one_diskette_media.h"
+#include "language/own_text.h"
 #include "payload/catalogue.h"
 #include "platform/machine/floppy_backing.h"
+#include "platform/machine/usb_sticks.h"
 #include "setup/drive_services.h"
 #include "setup/system_restart.h"
 #include "wizard/FXMessageBox.h"
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 using namespace FX;
 
@@ -40,6 +44,7 @@ enum : FXint {
   TEXT_INSERT_SUB = 565,         // "Sie müssen eine leere Diskette einlegen."
   TEXT_INSERT_DONE = 566,        // "Wenn Sie fertig sind, drücken Sie ..."
   TEXT_INSERT_TITLE = 567,       // "Legen Sie die Diskette ein"
+  TEXT_ERROR = 672,              // "Fehler"
   TEXT_BUILDER_TITLE = 781,      // "Volumora Diskette Erstellen"
   TEXT_SETUP_TITLE = 783,        // "Volumora Setup"
   TEXT_RESTART_CD = 870,         // "&Neustart von Volumora CD"
@@ -98,9 +103,8 @@ void fx_builder_wizard::create() {
     return;
   addWelcomePage();
   addNoDrivePage();
-  const FXint drives = countFloppyDrives();
-  if (drives > 1)
-    addDrivePage(drives);
+  sticks = platform::host_usb_sticks();
+  addDrivePage(countFloppyDrives());
   if (runsFromCdRom()) {
     addBootDevicePage();
     addCdRestartPage();
@@ -148,7 +152,8 @@ void fx_builder_wizard::addNoDrivePage() {
     addPicturePage(NO_DRIVE_PAGE, group);
 }
 
-// One radio button a drive, in letter order; the first is preselected.
+// One radio button a drive, in letter order, then the CD image and the USB
+// sticks; the first is preselected.
 void fx_builder_wizard::addDrivePage(FXint drives) {
   selected_drive = 0;
   FXQWizardChooseItem* choices =
@@ -157,6 +162,13 @@ void fx_builder_wizard::addDrivePage(FXint drives) {
   for (FXint i = 0; i < drives; ++i)
     choices->append(new FXQWizardRadio(i, driveCaption(floppyDriveLetter(i)), FXString::null,
                                        RADIO_OPTIONS, nullptr));
+  choices->append(
+      new FXQWizardRadio(drives, own_text("CD image (ISO)"), FXString::null, RADIO_OPTIONS, nullptr));
+  for (size_t i = 0; i < sticks.size(); ++i)
+    choices->append(new FXQWizardRadio(
+        drives + 1 + FXint(i),
+        own_format("USB stick %s", platform::usb_stick_description(sticks[i]).c_str()).c_str(),
+        FXString::null, RADIO_OPTIONS, nullptr));
   addHeaderPage(DRIVE_PAGE, TEXT_DRIVE_TITLE, TEXT_DRIVE_SUB, choices);
 }
 
@@ -193,17 +205,6 @@ void fx_builder_wizard::addDiskettePage() {
     addPicturePage(DISKETTE_PAGE, group);
 }
 
-// Asked afresh each time; the drive count is the one the pages were built for.
-FXint fx_builder_wizard::driveDecision() {
-  const FXint drives = countFloppyDrives();
-  if (drives == 0)
-    return NO_DRIVE_PAGE;
-  if (drives > 1)
-    return DRIVE_PAGE;
-  chooseSelectedDrive();
-  return DISKETTE_PAGE;
-}
-
 void fx_builder_wizard::chooseSelectedDrive() {
   drive_root_path[0] = floppyDriveLetter(selected_drive);
 }
@@ -211,12 +212,11 @@ void fx_builder_wizard::chooseSelectedDrive() {
 FXint fx_builder_wizard::getNextPage(FXint number) {
   switch (number) {
   case WELCOME_PAGE:
-    return runsFromCdRom() ? BOOT_DEVICE_PAGE : driveDecision();
+    return runsFromCdRom() ? BOOT_DEVICE_PAGE : DRIVE_PAGE;
   case BOOT_DEVICE_PAGE:
-    return boot_choice == 0 ? CD_RESTART_PAGE : driveDecision();
+    return boot_choice == 0 ? CD_RESTART_PAGE : DRIVE_PAGE;
   case DRIVE_PAGE:
-    chooseSelectedDrive();
-    return DISKETTE_PAGE;
+    return chooseMedium();
   case DISKETTE_PAGE:
     buildDiskette();
     return -1;
@@ -228,6 +228,86 @@ FXint fx_builder_wizard::getNextPage(FXint number) {
   default: // the start, and any number that is no page
     return setupMode() ? getNextPage(WELCOME_PAGE) : WELCOME_PAGE;
   }
+}
+
+// A floppy drive leads to the diskette page; the CD image and a USB stick
+// are built at once, after their question, or the page stays.
+FXint fx_builder_wizard::chooseMedium() {
+  const FXint drives = countFloppyDrives();
+  if (selected_drive < drives) {
+    chooseSelectedDrive();
+    return DISKETTE_PAGE;
+  }
+  std::string path;
+  const bool cd_image = selected_drive == drives;
+  if (cd_image ? !askCdImagePath(&path)
+               : !confirmStick(sticks[size_t(selected_drive - drives - 1)], &path))
+    return DRIVE_PAGE;
+  buildMedium(cd_image, path);
+  return -1;
+}
+
+// Where the CD image goes, asked with the toolkit's file chooser; an
+// existing file is replaced only when the user says so.
+bool fx_builder_wizard::askCdImagePath(std::string* path) {
+  FXString home = FXSystem::getHomeDirectory();
+  FXString chosen = FXFileDialog::getSaveFilename(
+      this, own_text("Save the CD image as"), home + PATHSEPSTRING + "volumora.iso",
+      own_text("CD images (*.iso)\nAll files (*)"));
+  if (chosen.empty())
+    return false;
+  struct stat st;
+  if (stat(chosen.text(), &st) == 0 &&
+      volmobld::FXMessageBox::question(
+          this, MBOX_YES_NO, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
+          own_format("%s exists already. Replace it with the CD image?", chosen.text()).c_str()) !=
+          MBOX_CLICKED_YES)
+    return false;
+  *path = chosen.text();
+  return true;
+}
+
+bool fx_builder_wizard::confirmStick(const platform::usb_stick& stick, std::string* path) {
+  *path = stick.node;
+  const std::string name = platform::usb_stick_description(stick);
+  return volmobld::FXMessageBox::question(
+             this, MBOX_YES_NO, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
+             own_format("Everything on the USB stick %s will be lost: the boot diskette is "
+                        "written over it.\n\nWrite the boot diskette onto this stick?",
+                        name.c_str())
+                 .c_str()) == MBOX_CLICKED_YES;
+}
+
+// As the diskette's build: the window hidden in builder mode, the build's
+// dialogs its own, a message at the end.
+void fx_builder_wizard::buildMedium(bool cd_image, const std::string& path) {
+  const bool builder_mode = !setupMode();
+  if (builder_mode)
+    hide();
+  const std::vector<FXButton*> disabled = disableButtons();
+  set_progress_owner(this);
+  fx_build_dialogs dialogs;
+  use_build_face(&dialogs);
+  std::string why;
+  const bool built = cd_image ? build_cd_image(path, build_keeping_awake, &why)
+                              : build_usb_stick(path, build_keeping_awake, &why);
+  use_build_face(nullptr);
+  set_progress_owner(nullptr);
+  for (FXButton* button : disabled)
+    button->enable();
+  if (!built && !why.empty())
+    volmobld::FXMessageBox::error(this, MBOX_OK, fxqCatalogueText(TEXT_ERROR), "%s",
+                                  (path + ": " + why).c_str());
+  else if (built && builder_mode)
+    volmobld::FXMessageBox::information(
+        this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
+        (cd_image ? own_format("The Volumora CD image was made:\n\n%s\n\nIt boots from the "
+                               "diskette image inside it.",
+                               path.c_str())
+                  : own_format("The Volumora USB stick %s was made. You can now restart your "
+                               "computer and boot from this stick.",
+                               path.c_str()))
+            .c_str());
 }
 
 // The wizard finishes after the build whether it succeeded or not; the build
@@ -296,6 +376,10 @@ void fx_builder_wizard::enteringPage(FXint id) {
   default:
     break;
   }
+}
+
+FXint fx_builder_wizard::preparePage(FXint number) {
+  return number == getCurrentPage() ? 0 : FXQWizardDialog::preparePage(number);
 }
 
 void fx_builder_wizard::onFinish() {}

@@ -5,6 +5,7 @@
 #define APP_FX_BUILDER_WIZARD_H
 
 #include "builder/fx_builder_app.h"
+#include "platform/machine/usb_sticks.h"
 #include "wizard/FXQWizardDialog.h"
 
 #include <fx.h>
@@ -21,6 +22,7 @@ protected:
   FX::FXint selected_drive = 0; // index among the removable drives
   FX::FXint boot_choice = 1;    // 1: make a diskette; 0: restart from the CD
   FX::FXIcon* welcome_icon = nullptr;
+  std::vector<platform::usb_stick> sticks; // offered after the CD image
 
 protected:
   fx_builder_wizard() {}
@@ -38,10 +40,13 @@ private:
   void addBootDevicePage();
   void addCdRestartPage();
   void addDiskettePage();
-  FX::FXint driveDecision();
   void chooseSelectedDrive();
+  FX::FXint chooseMedium();
+  bool askCdImagePath(std::string* path);
+  bool confirmStick(const platform::usb_stick& stick, std::string* path);
   void buildDiskette();
   std::vector<FX::FXButton*> disableButtons();
+  void buildMedium(bool cd_image, const std::string& path);
   // images: those of the set, or none when the build stayed on one diskette.
   void tellBuiltDiskette(std::vector<std::string> images);
 
@@ -66,6 +71,9 @@ public:
   // Next reads "&Fertig" on the no-drive page, "&Fortsetzen" on the
   // diskette page and "&Neustart" on the CD restart page.
   void enteringPage(FX::FXint id) override;
+  // Next that leads to the page shown (a medium's question answered No)
+  // stays on it.
+  FX::FXint preparePage(FX::FXint number) override;
   void onFinish() override;
   FX::FXint reservedQuery() override;
 

@@ -103,14 +103,15 @@ TEST_P(builder_wizard, every_page_shows_its_texts_unclipped) {
   }
 }
 
-// Each letter says which image is behind it.
+// Each letter says which image is behind it; the CD image follows (and the
+// host's USB sticks, which a test of its own makes).
 TEST_P(builder_wizard, drive_page_offers_the_drives_in_letter_order) {
   ASSERT_TRUE(wizard->showPage(fx_builder_wizard::DRIVE_PAGE));
   settle();
   std::vector<FXWindow*> radios = shown_of_class(wizard, FXMETACLASS(FXRadioButton));
-  ASSERT_EQ(radios.size(), 3u);
-  const char* letters[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img"};
-  for (size_t i = 0; i < radios.size(); ++i) {
+  ASSERT_GE(radios.size(), 4u);
+  const char* letters[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img", "CD-Abbild (ISO)"};
+  for (size_t i = 0; i < 4; ++i) {
     FXRadioButton* radio = static_cast<FXRadioButton*>(radios[i]);
     EXPECT_STREQ(radio->getText().text(), letters[i]);
     EXPECT_EQ(radio->getCheck(), i == 0);

@@ -208,15 +208,15 @@ protected:
     picture_to(window, fs::path(SCREENSHOT_DIR) / (name + ".png"));
   }
 
-  // Welcome page, diskette page, the build: the box it ends with or asks in.
+  // Welcome page, drive page, diskette page, the build: the box it ends
+  // with or asks in.
   unsigned long start_the_build(pid_t program, unsigned long* wizard) {
     if (program <= 0)
       return 0;
     *wizard = session.wait_for_new_window(builder_title);
     if (*wizard == 0)
       return 0;
-    session.press(*wizard, "Return");
-    session.press(*wizard, "Return");
+    session.press(*wizard, "Return Return Return");
     return wait_for_box_beside(*wizard);
   }
 
@@ -398,6 +398,45 @@ TEST_F(udisks_build, a_usb_stick_is_listed_and_made_by_the_user_through_udisks) 
     EXPECT_NE(listing.find(name), std::string::npos) << name << " missing: " << listing;
   ASSERT_EQ(run_as_user(VOLMOBLD_PATH, "--check --usb " + shell_quoted(device), &out), 0) << out;
   EXPECT_NE(out.find(device + ": Bootdiskette in Ordnung"), std::string::npos) << out;
+}
+
+// The wizard lists the stick after the drives and the CD image; Next asks
+// first, naming the stick; Yes makes it through UDisks2.
+TEST_F(udisks_build, the_wizard_offers_the_stick_and_asks_before_writing_it) {
+  make_stick();
+  start_services(open_device_rule("YES"));
+  pid_t program = run_program_as_user();
+  ASSERT_GT(program, 0);
+  unsigned long wizard = session.wait_for_new_window(builder_title);
+  ASSERT_NE(wizard, 0u) << read_file(stderr_file());
+  const fs::path welcome = root / "welcome.png";
+  const fs::path drives = fs::path(SCREENSHOT_DIR) / "media-drive-page-usb-stick.png";
+  picture_to(wizard, welcome);
+  session.press(wizard, "Return");
+  ASSERT_TRUE(poll_until([&] {
+    picture_to(wizard, drives);
+    return read_file(drives) != read_file(welcome);
+  })) << "the drive page did not come";
+  session.press(wizard, "Tab Tab Down Down"); // from Next past Cancel to "A:", then the stick
+  picture_to(wizard, drives);
+  session.press(wizard, "alt+w");
+  unsigned long question = wait_for_box_beside(wizard);
+  ASSERT_NE(question, 0u) << read_file(stderr_file());
+  picture(question, "media-usb-stick-question");
+  session.press(question, "alt+j"); // "&Ja"
+  unsigned long box = 0;
+  poll_until([&] {
+    for (unsigned long window : session.visible_program_windows())
+      if (window != question && window != wizard && session.window_height(window) > 100)
+        box = window;
+    return box != 0;
+  }, std::chrono::seconds(60));
+  ASSERT_NE(box, 0u) << read_file(stderr_file());
+  picture(box, "media-usb-stick-made");
+  session.press(box, "Return");
+  EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(60)), 0);
+  std::string out;
+  EXPECT_EQ(run_as_user(VOLMOBLD_PATH, "--check --usb " + shell_quoted(device), &out), 0) << out;
 }
 
 // What may not take the image is not offered and is refused unchanged,
