@@ -223,10 +223,15 @@ void FXQWizardDialog::fitWorkArea() {
       break;
     fitTallestPage();
   }
+  // The room the window wanted and may have: a page measured before it is
+  // shown (a description box's text) keeps a margin.
+  if (height < room)
+    resize(width, room);
 }
 
 // Placed as asked, then moved so that the window and its frame lie within
-// the work area.
+// the work area. The toolkit asks for static gravity: the window manager
+// keeps the window where it asks to be and puts its frame around it.
 void FXQWizardDialog::show(FXuint placement) {
   place(placement);
   const FXRectangle area = fxqWorkArea(getApp());

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,32 @@ namespace {
 struct desktop {
   int dpi;
   const char* screen; // as large as a real screen of that resolution
+  const char* label;
+  bool picture_column = true; // false: the column gives way to fit the screen
+  const char* work_area = nullptr; // x,y,w,h announced as _NET_WORKAREA
 };
 
-const desktop desktops[] = {{144, "1920x1440x24"}, {192, "2560x2048x24"}};
+const desktop desktops[] = {{144, "1920x1440x24", "144dpi"}, {192, "2560x2048x24", "192dpi"}};
+// The pages also at 192 dpi on a 1920 x 1080 screen with a panel at the
+// top, too low for the window at that scale with its picture column.
+const desktop page_desktops[] = {
+    desktops[0], desktops[1], {192, "1920x1080x24", "192dpi_1080", false, "0,48,1920,1032"}};
 
 // One application of the process at one resolution, on an X server of its
 // own; a case at another resolution ends both and starts them anew.
 class high_dpi_display {
 public:
   vmo_app* at(const desktop& wanted) {
-    if (application && dpi == wanted.dpi)
+    if (application && dpi == wanted.dpi && screen == wanted.screen)
       return application;
     end();
     session = std::make_unique<desktop_session>();
     if (!session->start_x_server(wanted.dpi, wanted.screen))
+      return nullptr;
+    if (wanted.work_area &&
+        run_command(std::string("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA ") +
+                    wanted.work_area)
+                .status != 0)
       return nullptr;
     if (!use_machine_with_every_page().empty())
       return nullptr;
@@ -59,6 +72,7 @@ public:
     application->create();
     builder_application = application;
     dpi = wanted.dpi;
+    screen = wanted.screen;
     return application;
   }
   void end() {
@@ -73,6 +87,7 @@ private:
   std::unique_ptr<desktop_session> session;
   vmo_app* application = nullptr;
   int dpi = 0;
+  std::string screen;
 };
 
 high_dpi_display display;
@@ -86,7 +101,7 @@ public:
 const auto* const ending = ::testing::AddGlobalTestEnvironment(new display_ending);
 
 std::string picture_name(const desktop& at, const std::string& what) {
-  return std::to_string(at.dpi) + "dpi-" + what;
+  return std::string(at.label) + "-" + what;
 }
 
 // The window's frame-less area lies on the root window.
@@ -100,6 +115,19 @@ std::string off_screen(FXWindow* window) {
   return std::to_string(window->getWidth()) + "x" + std::to_string(window->getHeight()) + " at " +
          std::to_string(x) + "," + std::to_string(y) + " on a screen of " +
          std::to_string(root->getWidth()) + "x" + std::to_string(root->getHeight());
+}
+
+// The window lies within the work area the desktop announces.
+std::string outside_work_area(FXWindow* window, const desktop& at) {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  if (!at.work_area || std::sscanf(at.work_area, "%d,%d,%d,%d", &x0, &y0, &w, &h) != 4)
+    return "";
+  FXint x = 0, y = 0;
+  window->getApp()->getRootWindow()->translateCoordinatesFrom(x, y, window, 0, 0);
+  if (x >= x0 && y >= y0 && x + window->getWidth() <= x0 + w && y + window->getHeight() <= y0 + h)
+    return "";
+  return std::to_string(window->getWidth()) + "x" + std::to_string(window->getHeight()) + " at " +
+         std::to_string(x) + "," + std::to_string(y) + " outside the work area " + at.work_area;
 }
 
 std::string test_name(std::string name) {
@@ -143,7 +171,7 @@ void PrintTo(const page_at& c, std::ostream* out) {
 
 std::vector<page_at> every_page() {
   std::vector<page_at> cases;
-  for (const desktop& at : desktops)
+  for (const desktop& at : page_desktops)
     for (const mode_case* mode : {&builder_mode, &setup_mode})
       for (size_t page = 0; page < mode->pages.size(); ++page)
         cases.push_back({at, mode, page});
@@ -176,10 +204,11 @@ TEST_P(high_dpi_page, shows_its_texts_unclipped_on_the_screen) {
   EXPECT_EQ(wizard->getNextButton()->getText(), stripHotKey(fxqCatalogueText(page.next_caption)));
   EXPECT_EQ(clipped_text_in(wizard.get()), "");
   EXPECT_EQ(off_screen(wizard.get()), "");
+  EXPECT_EQ(outside_work_area(wizard.get(), c.at), "");
   const FXint accent =
       accent_pixels_in_picture(wizard.get(), SCREENSHOT_DIR,
                                picture_name(c.at, std::string(c.mode->name) + "-" + page.picture));
-  if (page.picture_layout)
+  if (page.picture_layout && c.at.picture_column)
     EXPECT_GT(accent, 10000) << "the accent strip FXRGB(0,102,51) is missing";
   else
     EXPECT_LT(accent, 100);
@@ -191,7 +220,7 @@ TEST_P(high_dpi_page, shows_its_texts_unclipped_on_the_screen) {
 INSTANTIATE_TEST_SUITE_P(pages, high_dpi_page, ::testing::ValuesIn(every_page()),
                          [](const ::testing::TestParamInfo<page_at>& info) {
                            const page_at& c = info.param;
-                           return test_name(std::to_string(c.at.dpi) + "dpi_" + c.mode->name + "_" +
+                           return test_name(std::string(c.at.label) + "_" + c.mode->name + "_" +
                                             c.mode->pages[c.page].picture);
                          });
 

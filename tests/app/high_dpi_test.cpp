@@ -3,11 +3,14 @@
 // scale, and so does the window icon; the screens are kept as pictures in
 // the build directory to be looked at.
 #include "desktop_session.h"
+#include "screen_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +95,56 @@ TEST_P(high_dpi, windows_grow_with_the_desktops_scale) {
     const int icon = int(std::lround(48 * scale));
     EXPECT_EQ(large.icon, "Icon (" + std::to_string(icon) + " x " + std::to_string(icon) + ")");
   }
+}
+
+// At 192 dpi on a 1920 x 1080 screen the wizard, too tall there with its
+// picture column, lies within the work area with openbox's frame, title bar
+// included; the screen is kept as a picture.
+class high_dpi_work_area : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = std::string(std::getenv("HOME")) + "/work-area-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+    make_recording_default_machine();
+    unsetenv("GDK_SCALE");
+    fs::create_directories(SCREENSHOT_DIR);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  fs::path root;
+};
+
+TEST_F(high_dpi_work_area, wizard_and_its_frame_lie_within_a_1080_screen_under_openbox) {
+  desktop_session session;
+  ASSERT_TRUE(session.start_x_server(192, "1920x1080x24"));
+  ASSERT_TRUE(session.start_window_manager(root.string()));
+  session.start(VOLMOBLD_PATH);
+  const unsigned long window = session.wait_for_new_window("Volumora Diskette Erstellen");
+  ASSERT_NE(window, 0u);
+  std::string extents;
+  ASSERT_TRUE(poll_until([&] {
+    extents = output_of("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+    return extents.find(" = ") != std::string::npos;
+  }));
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(extents.c_str() + extents.find(" = ") + 3, "%d, %d, %d, %d", &left, &right,
+                        &top, &bottom),
+            4)
+      << extents;
+  // Where X has the window on the screen: xdotool counts the frame's offset twice.
+  const screen_area at = area_of(window);
+  output_of("import -window root " +
+            shell_quoted(std::string(SCREENSHOT_DIR) + "/wizard-192dpi-1080-openbox.png"));
+  EXPECT_GE(at.x - left, 0);
+  EXPECT_GE(at.y - top, 0) << "the title bar is off the top";
+  EXPECT_LE(at.x + at.width + right, 1920);
+  EXPECT_LE(at.y + at.height + bottom, 1080);
+  const int height = at.height;
+  EXPECT_GT(height, 800) << "the window is as tall as the screen allows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
