@@ -278,6 +278,43 @@ TEST_P(wizard_keyboard, a_click_gives_the_wizard_the_keyboard) {
   EXPECT_TRUE(leaves(welcome)) << "the keyboard does nothing after the click";
 }
 
+// Pixels darker than any frame line in the middle rows of the button bar:
+// the strokes of enabled captions (a disabled one is grey and white).
+int caption_strokes(unsigned long window) {
+  const window_pixels shot = window_pixels::of_window(window);
+  const int bar = 36; // the button bar's height at 96 dpi
+  return shot.empty() ? -1 : shot.text_pixels({0, shot.height - bar * 2 / 3, shot.width, bar / 3});
+}
+
+// In setup mode the wizard stays up while the build runs inside its Next;
+// its buttons are disabled meanwhile, and come to life for nothing.
+TEST_P(wizard_keyboard, setup_mode_buttons_rest_while_the_build_runs) {
+  setenv("SLOW_CALLS", "open=1500,fdatasync=300,pread=20,pwrite=60", 1);
+  program = session.start(SLOW_PROGRAM_PATH, {"under_install"});
+  unsetenv("SLOW_CALLS");
+  wizard = session.wait_for_new_window("Volumora Setup");
+  ASSERT_NE(wizard, 0u) << session.screen_report(program);
+  ASSERT_TRUE(poll_until([&] { return session.focused_window() == wizard; }, 10s));
+  // The boot device page first, Back disabled: the diskette, drive A, the
+  // diskette page.
+  type("Tab Tab Down Tab Return Return");
+  page_on_screen();
+  const int enabled = caption_strokes(wizard);
+  picture("setup-diskette-page");
+  type("Return");
+  int during = enabled;
+  ASSERT_TRUE(poll_until([&] {
+    during = caption_strokes(wizard);
+    return during >= 0 && during * 2 < enabled;
+  }, 30s)) << "the buttons still look enabled: " << during << " caption pixels, " << enabled
+           << " before the build";
+  picture("setup-build-buttons-disabled");
+  EXPECT_TRUE(session.is_running(program)) << "the build was over before it was seen";
+  EXPECT_EQ(session.exit_code_of(program, 120s), 0);
+  EXPECT_EQ(status_of("fsck.fat -n " + shell_quoted(image('A').string())), 0);
+  EXPECT_FALSE(untouched('A'));
+}
+
 INSTANTIATE_TEST_SUITE_P(desktops, wizard_keyboard,
                          ::testing::Values(desktop_case{"openbox", true},
                                            desktop_case{"no_window_manager", false}),
