@@ -3,10 +3,13 @@
 #include "app/command_line.h"
 #include "app/stderr_copy.h"
 #include "app/window_module.h"
+#include "payload/catalogue.h"
+#include "payload/missing_payload.h"
 #include "platform/machine/machine.h"
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -36,18 +39,35 @@ public:
 
 early_machine machine_at_start __attribute__((init_priority(101)));
 
-// --build and --check run to their end without a window (getopt_long takes
-// any unambiguous start of a long option): what they say stays on stderr,
-// as it comes.
-bool runs_without_a_window(int argc, char** argv) {
+// Whether an argument before "--" names one of the options (getopt_long
+// takes any unambiguous start of a long option).
+bool names_option(int argc, char** argv, std::initializer_list<const char*> options) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     const size_t length = std::strlen(argv[i]);
-    for (const char* option : {"--build", "--check"})
+    for (const char* option : options)
       if (length >= 3 && length <= std::strlen(option) &&
           std::strncmp(argv[i], option, length) == 0)
         return true;
   }
   return false;
+}
+
+// --build and --check run to their end without a window: what they say
+// stays on stderr, as it comes.
+bool runs_without_a_window(int argc, char** argv) {
+  return names_option(argc, argv, {"--build", "--check"});
+}
+
+// Without its catalogue the program can still answer --help and --version,
+// which speak its own texts; anything else ends here, saying in one line
+// what is missing and what to do.
+bool ends_without_catalogue(int argc, char** argv) {
+  if (catalogue_loaded() || names_option(argc, argv, {"--help", "--version"}))
+    return false;
+  const std::string why = missing_payload_line();
+  if (!why.empty())
+    std::fprintf(stderr, "volmobld: %s\n", why.c_str());
+  return true;
 }
 
 // The command line's and the machine's complaints, on stderr and, for a
@@ -75,6 +95,8 @@ std::optional<int> take_command_line(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  if (ends_without_catalogue(argc, argv))
+    return catalogue_failure_status;
   if (std::optional<int> status = take_command_line(argc, argv))
     return *status;
   return run_window_flows(argc, argv);

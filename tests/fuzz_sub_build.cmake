@@ -15,7 +15,7 @@ include_directories(${root})
 # library, fuzzed_layer, for the targets that reach it; each target links
 # only the objects it needs.
 function(add_fuzzed_platform_layer)
-  file(GLOB layer_sources
+  file(GLOB layer_sources CONFIGURE_DEPENDS
     ${root}/platform/core/*.cpp ${root}/platform/host/*.cpp ${root}/platform/volumes/*.cpp
     ${root}/platform/machine/*.cpp ${root}/platform/fat/*.cpp ${root}/platform/registry/*.cpp
     ${root}/platform/files/*.cpp ${root}/platform/devices/*.cpp ${root}/platform/system/*.cpp
@@ -26,7 +26,17 @@ function(add_fuzzed_platform_layer)
   # UDisks2 over sd-bus; both libraries are loaded on first use.
   pkg_check_modules(UDEV REQUIRED libudev)
   pkg_check_modules(SYSTEMD REQUIRED libsystemd)
-  add_library(fuzzed_layer STATIC ${layer_sources})
+  # The German texts built in, as language/ builds them.
+  find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
+  set(german_mo ${CMAKE_CURRENT_BINARY_DIR}/de.mo)
+  set(german_source ${CMAKE_CURRENT_BINARY_DIR}/german_texts.cpp)
+  add_custom_command(OUTPUT ${german_source}
+    COMMAND ${MSGFMT_EXECUTABLE} --output-file=${german_mo} ${root}/po/de.po
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${german_mo} -DOUTPUT=${german_source} -DNAME=german_texts
+            -DHEADER=language/german_texts.h -P ${root}/language/embed_bytes.cmake
+    DEPENDS ${root}/po/de.po ${root}/language/embed_bytes.cmake
+    VERBATIM)
+  add_library(fuzzed_layer STATIC ${layer_sources} ${german_source})
   target_include_directories(fuzzed_layer PRIVATE ${UDEV_INCLUDE_DIRS} ${SYSTEMD_INCLUDE_DIRS})
   target_link_libraries(fuzzed_layer PUBLIC ICU::uc ICU::data ${CMAKE_DL_LIBS})
 endfunction()

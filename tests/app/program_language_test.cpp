@@ -1,6 +1,8 @@
 // The program as a user starts it speaks the locale's language: its window
 // carries the English title under an English locale, the German one under
-// every other locale. Each copy is ended by its own process id.
+// every other locale, also when started from a directory where catalogues
+// that do not load, ICU data of garbage and a payload of somebody else's
+// lie. Each copy is ended by its own process id.
 #include "recording_machine.h"
 #include "shell_command.h"
 
@@ -9,6 +11,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,8 +28,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program under the locale, in the test folder, which has no catalogue.
-pid_t start_program(const std::string& lang) {
+// The program under the locale, in the working directory.
+pid_t start_program(const std::string& lang, const std::string& working_directory) {
   require_recording_machine();
   std::vector<std::string> environment;
   for (char** at = environ; *at != nullptr; ++at) {
@@ -43,6 +47,7 @@ pid_t start_program(const std::string& lang) {
   char* argv[] = {program.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
   std::string log = std::string(std::getenv("HOME")) + "/program.log";
   posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
@@ -82,17 +87,25 @@ TEST(program_language, the_window_title_follows_the_locale) {
   Display* held = XOpenDisplay(nullptr);
   ASSERT_NE(held, nullptr);
   make_recording_default_machine();
+  const std::filesystem::path home = std::getenv("HOME");
+  const std::filesystem::path planted = home / "planted";
+  std::filesystem::create_directories(planted);
+  for (const char* name : {"volmobld.msg", "volmobld.en.msg", "icudt18l.dat", "volmobld.dat"})
+    std::ofstream(planted / name) << "not what the program carries";
   const struct {
     const char* lang;
+    std::filesystem::path working_directory;
     const char* title;
   } cases[] = {
-      {"en_US.UTF-8", "Create Volumora Diskette\n"},
-      {"de_DE.UTF-8", "Volumora Diskette Erstellen\n"},
-      {"C", "Volumora Diskette Erstellen\n"},
+      {"en_US.UTF-8", home, "Create Volumora Diskette\n"},
+      {"de_DE.UTF-8", home, "Volumora Diskette Erstellen\n"},
+      {"C", home, "Volumora Diskette Erstellen\n"},
+      {"en_US.UTF-8", planted, "Create Volumora Diskette\n"},
+      {"C", planted, "Volumora Diskette Erstellen\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.lang);
-    pid_t program = start_program(c.lang);
+    SCOPED_TRACE(std::string(c.lang) + " in " + c.working_directory.string());
+    pid_t program = start_program(c.lang, c.working_directory.string());
     ASSERT_GT(program, 0);
     EXPECT_EQ(window_title(), c.title);
     kill(program, SIGTERM);

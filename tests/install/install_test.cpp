@@ -92,10 +92,10 @@ TEST_F(installed, the_installed_program_builds_and_shows_its_wizard) {
   EXPECT_TRUE(session.is_running(wizard_program));
 }
 
-// The German texts come along, and the installed programs find them from
-// where they lie, in a German locale and under C alike.
+// The German texts are built into the programs: no catalogue is installed
+// for them, and they speak German in a German locale and under C alike.
 TEST_F(installed, the_programs_speak_german_from_the_installation) {
-  EXPECT_TRUE(fs::exists(in_prefix("share/locale/de/LC_MESSAGES/volmobld.mo")));
+  EXPECT_FALSE(fs::exists(in_prefix("share/locale")));
   const struct {
     const char* program;
     const char* help_start;

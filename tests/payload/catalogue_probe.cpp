@@ -1,8 +1,10 @@
 // A program that starts like the real one (file space, then catalogue, from
-// the same payload lookup) and prints what it found: some catalogue entries,
+// the same payload lookup, ending as it does without a catalogue) and prints
+// what it found: some catalogue entries,
 // then for each file named on the command line what read_payload_file gives
 // (an argument "=N" prints catalogue entry N instead).
 #include "payload/catalogue.h"
+#include "payload/missing_payload.h"
 #include "payload/payload_files.h"
 
 #include <cstdio>
@@ -39,6 +41,12 @@ std::string utf8(const char16_t* text) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (!catalogue_loaded()) {
+    const std::string why = missing_payload_line();
+    if (!why.empty())
+      std::fprintf(stderr, "volmobld: %s\n", why.c_str());
+    return catalogue_failure_status;
+  }
   for (int index : {0, 6, 785, 1090})
     std::printf("%d=%s\n", index, utf8(catalogue_text(index)).c_str());
   for (int index : {195, 197, 199, 921})

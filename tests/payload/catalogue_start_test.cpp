@@ -1,6 +1,7 @@
-// Programs starting with their catalogue: from the payload appended to them,
-// from a ".dat" beside them, from a "volmobld.msg" in the current directory,
-// and ending with status 255 when the catalogue is damaged.
+// Programs starting with their payload and catalogue: from the payload
+// appended to them, from a ".dat" beside them, with plain files beside them,
+// never from the working directory, and ending with status 255 and a line
+// that says why when the catalogue is missing or damaged.
 #include "byte_tools.h"
 #include "memory_file.h"
 #include "payload/catalogue_file.h"
@@ -40,12 +41,11 @@ std::string payload_with_bad_crc(const std::string& member) {
   }
 }
 
-const char* const abnormal_end = "ABNORMAL TERMINATION\n";
-
 class catalogue_start : public ::testing::Test {
 protected:
   void SetUp() override {
     dir = empty_test_folder();
+    fs::create_directories(dir / "bin");
     fs::create_directories(dir / "prefix" / "c");
     write_file(dir / "prefix" / "machine.ini",
                "[system]\nfamily = nt\ncodepage = utf-8\nwindows = C:\\WINDOWS\n"
@@ -68,6 +68,13 @@ protected:
     out = file_bytes((dir / "out.txt").string());
     err = file_bytes((dir / "err.txt").string());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // A copy of the program in the folder bin, where plain files beside it go.
+  std::string copied(const char* program) {
+    const fs::path copy = dir / "bin" / fs::path(program).filename();
+    fs::copy_file(program, copy);
+    return copy.string();
   }
 
   // A catalogue compiled from the given source.
@@ -119,17 +126,50 @@ TEST_F(catalogue_start, the_payload_lies_behind_the_program_image) {
 }
 
 TEST_F(catalogue_start, takes_the_catalogue_from_a_dat_beside_the_program) {
-  fs::copy_file(PAYLOAD_ZIP, dir / "catalogue_probe_bare.dat");
-  EXPECT_EQ(run(BARE_PROBE, "kelvane.cfg"), 0) << err;
+  const std::string program = copied(BARE_PROBE);
+  fs::copy_file(PAYLOAD_ZIP, dir / "bin" / "catalogue_probe_bare.dat");
+  EXPECT_EQ(run(program, "kelvane.cfg"), 0) << err;
   EXPECT_EQ(out, std::string(shipped_entries) + "kelvane.cfg: 125 bytes\n");
 }
 
-TEST_F(catalogue_start, a_catalogue_in_the_current_directory_overrides_the_member) {
-  write_file(dir / "volmobld.msg", compiled("785 \"Anders\"\n6 \"Rot\"\n197 8bit \"cp437\"\n"));
-  write_file(dir / "kelvane.cfg", "plain");
-  EXPECT_EQ(run(PROBE, "kelvane.cfg"), 0) << err;
+TEST_F(catalogue_start, a_catalogue_beside_the_program_overrides_the_member) {
+  const std::string program = copied(PROBE);
+  write_file(dir / "bin" / "volmobld.msg",
+             compiled("785 \"Anders\"\n6 \"Rot\"\n197 8bit \"cp437\"\n"));
+  write_file(dir / "bin" / "kelvane.cfg", "plain");
+  EXPECT_EQ(run(program, "kelvane.cfg"), 0) << err;
   EXPECT_EQ(out,
             "0=\n6=Rot\n785=Anders\n1090=\n195=\n197=cp437\n199=\n921=\nkelvane.cfg: 5 bytes\n");
+}
+
+// The working directory is wherever the user happens to be: an archive, a
+// catalogue, ICU's data or a picture planted there is never read, whichever
+// program, with or without its payload appended, is started from there.
+TEST_F(catalogue_start, nothing_in_the_working_directory_is_read) {
+  const std::string bare = copied(BARE_PROBE);
+  fs::copy_file(PAYLOAD_ZIP, dir / "bin" / "catalogue_probe_bare.dat");
+  std::string planted = file_bytes(SHIPPED_CATALOGUE);
+  put_le32(&planted, 0, 1092);
+  write_file(dir / "volmobld.msg", planted);
+  write_file(dir / "volmobld.en.msg", planted);
+  write_file(dir / "icudt18l.dat", "not an ICU data package");
+  write_file(dir / "banner.png", "planted");
+  write_file(dir / "kelvane.cfg", "planted");
+  for (const char* dat : {"catalogue_probe.dat", "catalogue_probe_bare.dat"})
+    write_file(dir / dat, payload_with_bad_crc("volmobld.msg"));
+  const std::string own_sizes =
+      "kelvane.cfg: 125 bytes\nbanner.png: " +
+      std::to_string(fs::file_size(PAYLOAD_FILES_DIR "/banner.png")) + " bytes\nicudt18l.dat: " +
+      std::to_string(fs::file_size(PAYLOAD_FILES_DIR "/icudt18l.dat")) + " bytes\n";
+  for (const std::string& program : {std::string(PROBE), bare})
+    for (const char* language : {"LANG=C", "LANG=en_US.UTF-8"}) {
+      SCOPED_TRACE(program + " " + language);
+      EXPECT_EQ(run(program, "kelvane.cfg banner.png icudt18l.dat",
+                    std::string("env -u LC_ALL -u LC_MESSAGES ") + language),
+                0)
+          << err;
+      EXPECT_EQ(out.substr(out.find("kelvane.cfg")), own_sizes);
+    }
 }
 
 // The English catalogue for an English locale as POSIX settles it (LC_ALL,
@@ -164,45 +204,84 @@ TEST_F(catalogue_start, an_english_locale_takes_the_english_catalogue) {
   }
 }
 
-TEST_F(catalogue_start, a_catalogue_in_the_current_directory_overrides_english_too) {
-  write_file(dir / "volmobld.msg", compiled("781 \"Eigener Titel\"\n"));
-  EXPECT_EQ(run(PROBE, "=781", "env -u LC_ALL LANG=en_US.UTF-8"), 0) << err;
+TEST_F(catalogue_start, a_catalogue_beside_the_program_overrides_english_too) {
+  const std::string program = copied(PROBE);
+  write_file(dir / "bin" / "volmobld.msg", compiled("781 \"Eigener Titel\"\n"));
+  EXPECT_EQ(run(program, "=781", "env -u LC_ALL LANG=en_US.UTF-8"), 0) << err;
   EXPECT_NE(out.find("781=Eigener Titel\n"), std::string::npos) << out;
 }
 
 TEST_F(catalogue_start, without_an_archive_only_plain_files_are_found) {
-  fs::copy_file(SHIPPED_CATALOGUE, dir / "volmobld.msg");
-  write_file(dir / "kelvane.cfg", "plain");
-  EXPECT_EQ(run(BARE_PROBE, "kelvane.cfg banner.png"), 0) << err;
+  const std::string program = copied(BARE_PROBE);
+  fs::copy_file(SHIPPED_CATALOGUE, dir / "bin" / "volmobld.msg");
+  write_file(dir / "bin" / "kelvane.cfg", "plain");
+  EXPECT_EQ(run(program, "kelvane.cfg banner.png"), 0) << err;
   EXPECT_EQ(out, std::string(shipped_entries) + "kelvane.cfg: 5 bytes\nbanner.png: none\n");
 }
 
 TEST_F(catalogue_start, a_damaged_member_is_never_read_whole) {
-  write_file(dir / "catalogue_probe_bare.dat", payload_with_bad_crc("banner.png"));
-  EXPECT_EQ(run(BARE_PROBE, "banner.png kelvane.cfg missing.png"), 0) << err;
+  const std::string program = copied(BARE_PROBE);
+  write_file(dir / "bin" / "catalogue_probe_bare.dat", payload_with_bad_crc("banner.png"));
+  EXPECT_EQ(run(program, "banner.png kelvane.cfg missing.png"), 0) << err;
   EXPECT_EQ(out, std::string(shipped_entries) +
                      "banner.png: none\nkelvane.cfg: 125 bytes\nmissing.png: none\n");
 }
 
 TEST_F(catalogue_start, an_empty_payload_file_reads_as_nothing) {
-  write_file(dir / "empty.png", "");
-  EXPECT_EQ(run(PROBE, "empty.png"), 0) << err;
+  const std::string program = copied(PROBE);
+  write_file(dir / "bin" / "empty.png", "");
+  EXPECT_EQ(run(program, "empty.png"), 0) << err;
   EXPECT_EQ(out, std::string(shipped_entries) + "empty.png: none\n");
 }
 
-TEST_F(catalogue_start, without_a_catalogue_the_program_ends_with_255) {
-  EXPECT_EQ(run(BARE_PROBE), 255);
-  EXPECT_EQ(err, abnormal_end);
-  EXPECT_EQ(out, "");
+// Without a catalogue nothing can be shown: the program ends with 255 and a
+// line, in its own texts' language, that says what is missing and what to do.
+TEST_F(catalogue_start, without_a_catalogue_the_program_says_why_and_ends_with_255) {
+  const std::string bare = copied(BARE_PROBE);
+  const std::string dat = (dir / "bin" / "catalogue_probe_bare.dat").string();
+  const struct {
+    const char* name;
+    std::string dat_bytes; // empty: no ".dat" beside the program
+    std::string german;
+    std::string english;
+  } cases[] = {
+      {"no payload", "",
+       "volmobld: das Datenarchiv des Programms fehlt: " + bare + " trägt keines, und " + dat +
+           " gibt es nicht; das Programm erneut so kopieren, wie es gebaut wurde, oder sein "
+           "Datenarchiv als " + dat + " daneben legen\n",
+       "volmobld: the program's payload is missing: " + bare + " carries none and there is no " +
+           dat + "; copy the program again as it was built, or put its payload beside it as " +
+           dat + "\n"},
+      {"damaged dat", "PK not a zip",
+       "volmobld: das Datenarchiv " + dat + " des Programms ist beschädigt: das mit dem Programm "
+           "gebaute an seine Stelle legen, oder es entfernen, um das Datenarchiv hinter " + bare +
+           " zu nutzen\n",
+       "volmobld: the program's payload " + dat + " is damaged: put the one built with the "
+           "program in its place, or remove it to use the payload behind " + bare + "\n"},
+      {"catalogue failing its CRC", payload_with_bad_crc("volmobld.msg"),
+       "volmobld: das Datenarchiv in " + dat + " enthält keinen intakten Meldungskatalog: das "
+           "Programm erneut so kopieren, wie es gebaut wurde\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dat);
+    if (!c.dat_bytes.empty())
+      write_file(dat, c.dat_bytes);
+    for (const std::string* expected : {&c.german, &c.english}) {
+      if (expected->empty())
+        continue;
+      const bool english = expected == &c.english;
+      EXPECT_EQ(run(bare, "", english ? "env -u LC_ALL LANG=en_GB.UTF-8" : "env -u LC_ALL LANG=C"),
+                255);
+      EXPECT_EQ(err, *expected);
+      EXPECT_EQ(out, "");
+    }
+  }
 }
 
-TEST_F(catalogue_start, a_catalogue_member_failing_its_crc_ends_the_program_with_255) {
-  write_file(dir / "catalogue_probe_bare.dat", payload_with_bad_crc("volmobld.msg"));
-  EXPECT_EQ(run(BARE_PROBE), 255);
-  EXPECT_EQ(err, abnormal_end);
-}
-
-TEST_F(catalogue_start, a_damaged_catalogue_in_the_current_directory_ends_the_program_with_255) {
+TEST_F(catalogue_start, a_damaged_catalogue_beside_the_program_is_named_and_ends_it_with_255) {
+  const std::string program = copied(PROBE);
   const std::string good = file_bytes(SHIPPED_CATALOGUE);
   struct {
     const char* what;
@@ -219,15 +298,18 @@ TEST_F(catalogue_start, a_damaged_catalogue_in_the_current_directory_ends_the_pr
   put_le32(&cases[1].bytes, 0, 1092);
   put_le32(&cases[4].bytes, catalogue_header_size + 4 * 785, le32(good, 4) + 2);
   cases[5].bytes[good.size() - 1] = 'x';
+  const std::string said = "volmobld: der Meldungskatalog " + (dir / "bin" / "volmobld.msg").string() +
+                           " ist nicht lesbar (beschädigt oder für eine andere Programmversion "
+                           "gemacht): ihn entfernen oder einen intakten an seine Stelle legen\n";
   for (const auto& c : cases) {
-    write_file(dir / "volmobld.msg", c.bytes);
-    EXPECT_EQ(run(PROBE), 255) << c.what;
-    EXPECT_EQ(err, abnormal_end) << c.what;
+    write_file(dir / "bin" / "volmobld.msg", c.bytes);
+    EXPECT_EQ(run(program), 255) << c.what;
+    EXPECT_EQ(err, said) << c.what;
     EXPECT_EQ(out, "") << c.what;
   }
 }
 
-TEST_F(catalogue_start, a_program_file_outside_every_drive_is_named_before_the_abnormal_end) {
+TEST_F(catalogue_start, a_program_file_outside_every_drive_is_named_and_ends_it_with_255) {
   write_file(dir / "prefix" / "machine.ini",
              "[system]\nfamily = nt\nrestart = record\n\n[drives]\nC = fixed:c\n");
   EXPECT_EQ(run(PROBE), 255);
@@ -236,12 +318,12 @@ TEST_F(catalogue_start, a_program_file_outside_every_drive_is_named_before_the_a
                      " liegt auf keinem Laufwerk der Maschine: ein Laufwerk, das sie enthält, in "
                      "[drives] in " +
                      (dir / "prefix").string() +
-                     "/machine.ini eintragen, zum Beispiel \"Z = fixed:/\"\n" + abnormal_end);
+                     "/machine.ini eintragen, zum Beispiel \"Z = fixed:/\"\n");
   EXPECT_EQ(out, "");
 }
 
 #ifdef VOLMOBLD_PROGRAM
-TEST_F(catalogue_start, the_built_program_carries_the_payload_and_refuses_a_damaged_catalogue) {
+TEST_F(catalogue_start, the_built_program_carries_the_payload) {
   ASSERT_NE(std::system(("unzip -Z1 '" + std::string(VOLMOBLD_PROGRAM) + "' > '" +
                          (dir / "list.txt").string() + "' 2> /dev/null")
                             .c_str()),
@@ -250,14 +332,6 @@ TEST_F(catalogue_start, the_built_program_carries_the_payload_and_refuses_a_dama
             "kelvane.sys\nkelvane.cfg\nmouse.com\nramdisk.exe\nvolmo.exe\nkorvane.png\n"
             "smallico.png\nsmallico2x.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n"
             "volmobld.en.msg\n");
-
-  std::string damaged = file_bytes(SHIPPED_CATALOGUE);
-  put_le32(&damaged, 0, 1092);
-  write_file(dir / "volmobld.msg", damaged);
-  // Without a display the toolkit would end with 1: 255 shows the program
-  // ended before it tried to open any window.
-  EXPECT_EQ(run(VOLMOBLD_PROGRAM, "", "env -u DISPLAY"), 255);
-  EXPECT_EQ(err, abnormal_end);
 }
 #endif
 

@@ -1,28 +1,44 @@
 // ICU's data: the payload's icudt18l.dat when ICU has read nothing yet (the
-// archive member, or a plain file of that name in the current directory),
-// ICU's own data when that file is damaged; converters work either way.
+// archive member, or a plain file of that name beside the program, never one
+// in the working directory), ICU's own data when that file is damaged;
+// converters work either way.
 #include "shell_command.h"
 #include "temporary_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
 
-std::string run_probe(const std::string& directory) {
-  return output_of("cd " + shell_quoted(directory) + " && " PROBE_PATH " 2>&1");
+namespace fs = std::filesystem;
+
+// The probe copied into the directory's bin, run from the directory.
+std::string run_probe(const temporary_prefix& directory) {
+  const fs::path program = fs::path(directory.path()) / "bin" / "icu_data_probe";
+  fs::create_directories(program.parent_path());
+  fs::copy_file(PROBE_PATH, program, fs::copy_options::overwrite_existing);
+  return output_of("cd " + shell_quoted(directory.path()) + " && " +
+                   shell_quoted(program.string()) + " 2>&1");
 }
 
-TEST(icu_data, comes_from_the_archive_member_when_no_file_is_near) {
+TEST(icu_data, comes_from_the_archive_member_when_no_file_is_beside_the_program) {
   temporary_prefix directory;
-  EXPECT_EQ(run_probe(directory.path()), "payload first; cp1250 converts\n");
+  EXPECT_EQ(run_probe(directory), "payload first; cp1250 converts\n");
 }
 
-TEST(icu_data, a_damaged_plain_file_leaves_icu_its_own_data) {
+TEST(icu_data, a_file_in_the_working_directory_is_never_read) {
   temporary_prefix directory;
   directory.put("icudt18l.dat", "not an ICU data package");
-  EXPECT_EQ(run_probe(directory.path()), "installed only; cp1250 converts\n");
+  EXPECT_EQ(run_probe(directory), "payload first; cp1250 converts\n");
+}
+
+TEST(icu_data, a_damaged_plain_file_beside_the_program_leaves_icu_its_own_data) {
+  temporary_prefix directory;
+  fs::create_directories(fs::path(directory.path()) / "bin");
+  directory.put("bin/icudt18l.dat", "not an ICU data package");
+  EXPECT_EQ(run_probe(directory), "installed only; cp1250 converts\n");
 }
 
 } // namespace
