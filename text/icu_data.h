@@ -1,5 +1,5 @@
-// ICU's data from the payload's icudt18l.dat (a plain file in the current
-// directory first, then the archive member), handed to ICU in memory.
+// ICU's data from the payload's icudt18l.dat (a plain file beside the
+// program first, then the archive member), handed to ICU in memory.
 #ifndef TEXT_ICU_DATA_H
 #define TEXT_ICU_DATA_H
 
