@@ -3,7 +3,7 @@
 // an archive to the program image.
 //
 //   pack_payload ARCHIVE MEMBER...       members are named by their file names
-//   pack_payload --append IMAGE ARCHIVE
+//   pack_payload --append IMAGE ARCHIVE  unless IMAGE ends with ARCHIVE already
 
 #include <zlib.h>
 
@@ -141,6 +141,12 @@ int append(const std::string& image_path, const std::string& archive_path) {
     std::cerr << archive_path << ": cannot be read\n";
     return 1;
   }
+  // Appending again is a no-op, so an installation can put the payload back
+  // after strip has cut it off without knowing whether it did.
+  auto image = read_file(image_path);
+  if (image && image->size() >= archive->size() &&
+      image->compare(image->size() - archive->size(), archive->size(), *archive) == 0)
+    return 0;
   std::ofstream out(image_path, std::ios::binary | std::ios::app);
   out.write(archive->data(), static_cast<std::streamsize>(archive->size()));
   out.close();

@@ -54,13 +54,23 @@ bool fxqWindowManagerRuns(FXApp* app) {
   return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
 }
 
+// A window that has the focus already asks for nothing: a window manager
+// asked again would take the focus away and give it back, and keys typed
+// meanwhile would be lost.
 void fxqTakeFocus(FXTopWindow* window) {
-  if (!window->id())
+  if (!window->id() || hasXFocus(window))
     return;
-  if (fxqWindowManagerRuns(window->getApp()))
+  if (fxqWindowManagerRuns(window->getApp())) {
     askWindowManager(window);
-  else
-    XSetInputFocus(displayOf(window->getApp()), window->id(), RevertToParent, CurrentTime);
+    return;
+  }
+  // X refuses the focus to a window that is not viewable (a window mapped
+  // and at once withdrawn again).
+  Display* display = displayOf(window->getApp());
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window->id(), &attributes) &&
+      attributes.map_state == IsViewable)
+    XSetInputFocus(display, window->id(), RevertToParent, CurrentTime);
 }
 
 void fxqFollowFocusEvent(FXApp* app, const FXRawEvent& event) {
@@ -72,7 +82,7 @@ void fxqFollowFocusEvent(FXApp* app, const FXRawEvent& event) {
     // While a box is up, a click elsewhere leaves the focus with the box.
     FXTopWindow* window = topWindowOf(app, event.xbutton.window);
     FXWindow* modal = app->getModalWindow();
-    if (window && (!modal || modal == window) && !hasXFocus(window) && !fxqWindowManagerRuns(app))
+    if (window && (!modal || modal == window) && !fxqWindowManagerRuns(app))
       fxqTakeFocus(window);
   }
 }

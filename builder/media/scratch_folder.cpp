@@ -1,7 +1,18 @@
 #include "builder/media/scratch_folder.h"
 
+#include <ftw.h>
+
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+
+namespace {
+
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+  std::remove(path);
+  return 0;
+}
+
+} // namespace
 
 scratch_folder::scratch_folder() {
   const char* base = std::getenv("TMPDIR");
@@ -10,8 +21,9 @@ scratch_folder::scratch_folder() {
     path_ = pattern;
 }
 
+// nftw, not std::filesystem: with the C++ runtime linked in statically, that
+// would bring its streams and locales along, a megabyte of the program.
 scratch_folder::~scratch_folder() {
-  std::error_code ignored;
   if (!path_.empty())
-    std::filesystem::remove_all(path_, ignored);
+    nftw(path_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }

@@ -96,7 +96,23 @@ protected:
   }
 
   // Typed into whatever has the focus: the program must have it itself.
-  void type(const std::string& keys) { xdotool("key --delay 40 " + keys); }
+  // Each key must change what the window shows (the focus ring, a choice, a
+  // page) before the next is typed; false names the first that did not.
+  ::testing::AssertionResult type(const std::string& keys) {
+    std::istringstream each(keys);
+    for (std::string key; each >> key;) {
+      const std::string before = window_on_screen();
+      xdotool("key " + key);
+      if (!poll_until([&] { return window_on_screen() != before; }, 10s))
+        return ::testing::AssertionFailure() << key << " of \"" << keys << "\" changed nothing";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  std::string window_on_screen() {
+    const window_pixels shot = window_pixels::of_window(wizard);
+    return shot.bytes_of(shot.whole());
+  }
 
   // The page as the screen shows it above the button bar (or the bar, with
   // the focus on one of its buttons), once it has stayed the same for two looks.
@@ -113,12 +129,7 @@ protected:
     return now;
   }
 
-  // Tab from Next to Cancel, seen on the screen before anything else is typed.
-  bool focus_on_cancel() {
-    const std::string before = page_on_screen(true);
-    type("Tab");
-    return poll_until([&] { return page_on_screen(true) != before; }, 10s);
-  }
+
 
   bool picture_page() {
     const window_pixels shot = window_pixels::of_window(wizard);
@@ -155,46 +166,46 @@ TEST_P(wizard_keyboard, enter_presses_the_focused_button_on_every_page) {
   EXPECT_TRUE(picture_page());
   picture("welcome-focus-on-next");
 
-  type("Return"); // Next: the boot device page
+  ASSERT_TRUE(type("Return")); // Next: the boot device page
   ASSERT_TRUE(leaves(welcome));
   const std::string boot_device = page_on_screen();
   EXPECT_FALSE(picture_page());
-  type(focus_back + std::string(" Return"));
+  ASSERT_TRUE(type(focus_back + std::string(" Return")));
   EXPECT_TRUE(shows(welcome)) << "Enter on Back did not go back";
-  type("Return");
+  ASSERT_TRUE(type("Return"));
   ASSERT_TRUE(shows(boot_device)) << "Enter on Next after Back";
 
   // Down from the CD choice to the diskette, then Next: the drive page,
   // not the CD restart page.
-  type("Tab Tab Down");
+  ASSERT_TRUE(type("Tab Tab Down"));
   picture("boot-device-diskette-chosen");
-  type("Tab Tab Return");
+  ASSERT_TRUE(type("Tab Tab Return"));
   ASSERT_TRUE(leaves(boot_device));
   const std::string drives = page_on_screen();
   EXPECT_FALSE(picture_page()) << "Down did not move the choice to the diskette";
   picture("drive-page");
-  type(focus_back + std::string(" Return"));
+  ASSERT_TRUE(type(focus_back + std::string(" Return")));
   EXPECT_TRUE(leaves(drives)) << "Enter on Back on the drive page";
   EXPECT_FALSE(picture_page());
-  type("Tab Return"); // from Back to Next: the drive page again
+  ASSERT_TRUE(type("Tab Return")); // from Back to Next: the drive page again
   EXPECT_TRUE(leaves(boot_device));
 
   // Tab reaches A first; Down chooses B, whose image gets the build; Tab
   // passes the CD image on to Back, then Next.
-  type("Tab Tab Down");
+  ASSERT_TRUE(type("Tab Tab Down"));
   picture("drive-page-b-chosen");
-  type("Tab Tab Tab Return");
+  ASSERT_TRUE(type("Tab Tab Tab Return"));
   ASSERT_TRUE(poll_until([&] { return picture_page(); }, 10s)) << "no diskette page";
   const std::string diskette = page_on_screen();
   picture("diskette-page");
-  type(focus_back + std::string(" Return"));
+  ASSERT_TRUE(type(focus_back + std::string(" Return")));
   EXPECT_TRUE(leaves(diskette)) << "Enter on Back on the diskette page";
   EXPECT_FALSE(picture_page());
-  type("Tab Return");
+  ASSERT_TRUE(type("Tab Return"));
   ASSERT_TRUE(shows(diskette)) << "Enter on Next on the drive page";
   EXPECT_TRUE(untouched('A') && untouched('B')) << "nothing is built before the last Next";
 
-  type("Return"); // the build, then the success box with the focus on OK
+  ASSERT_TRUE(type("Return")); // the build, then the success box with the focus on OK
   unsigned long box = 0;
   poll_until([&] {
     for (unsigned long window : session.visible_program_windows())
@@ -205,7 +216,7 @@ TEST_P(wizard_keyboard, enter_presses_the_focused_button_on_every_page) {
   ASSERT_NE(box, 0u) << session.screen_report(program);
   ASSERT_TRUE(poll_until([&] { return session.focused_window() == box; }, 10s))
       << "the box did not take the focus";
-  type("Return");
+  xdotool("key Return"); // into the box, which has the focus
   EXPECT_EQ(session.exit_code_of(program), 0);
   EXPECT_EQ(status_of("fsck.fat -n " + shell_quoted(image('B').string())), 0);
   EXPECT_NE(output_of("mdir -b -i " + shell_quoted(image('B').string()) + " ::").find("kelvane.sys"),
@@ -234,12 +245,12 @@ TEST_P(wizard_keyboard, enter_on_cancel_never_builds_nor_restarts) {
     start();
     const std::string first = page_on_screen();
     if (*route.keys) {
-      type(route.keys);
+      ASSERT_TRUE(type(route.keys));
       ASSERT_TRUE(leaves(first));
     }
-    ASSERT_TRUE(focus_on_cancel()) << "Tab did not move the focus";
+    ASSERT_TRUE(type("Tab")) << "from Next to Cancel";
     picture(std::string(route.page) + "-focus-on-cancel");
-    type("Return");
+    ASSERT_TRUE(type("Return"));
     EXPECT_EQ(session.exit_code_of(program), 0) << session.screen_report(program);
     EXPECT_TRUE(untouched('A') && untouched('B')) << "Cancel built a diskette";
     EXPECT_FALSE(restart_asked()) << "Cancel asked for a restart";
@@ -249,7 +260,7 @@ TEST_P(wizard_keyboard, enter_on_cancel_never_builds_nor_restarts) {
 // On the CD restart page Enter on Next asks for the restart, once.
 TEST_P(wizard_keyboard, enter_on_next_of_the_cd_page_asks_for_the_restart) {
   start();
-  type("Return Return Return"); // welcome, boot device (the CD chosen), CD restart
+  ASSERT_TRUE(type("Return Return Return")); // welcome, boot device (the CD chosen), CD restart
   ASSERT_TRUE(poll_until([&] { return restart_asked(); }, 10s));
   EXPECT_EQ(session.exit_code_of(program), 0);
   std::ifstream log(prefix() / "restart.log");
@@ -274,7 +285,7 @@ TEST_P(wizard_keyboard, a_click_gives_the_wizard_the_keyboard) {
           std::to_string(where.y + where.height / 3) + " click 1");
   ASSERT_TRUE(poll_until([&] { return session.focused_window() == wizard; }, 10s))
       << "the click did not give the wizard the focus";
-  type("Return");
+  ASSERT_TRUE(type("Return"));
   EXPECT_TRUE(leaves(welcome)) << "the keyboard does nothing after the click";
 }
 
@@ -297,11 +308,11 @@ TEST_P(wizard_keyboard, setup_mode_buttons_rest_while_the_build_runs) {
   ASSERT_TRUE(poll_until([&] { return session.focused_window() == wizard; }, 10s));
   // The boot device page first, Back disabled: the diskette, drive A, the
   // diskette page.
-  type("Tab Tab Down Tab Return Return");
+  ASSERT_TRUE(type("Tab Tab Down Tab Return Return"));
   page_on_screen();
   const int enabled = caption_strokes(wizard);
   picture("setup-diskette-page");
-  type("Return");
+  ASSERT_TRUE(type("Return"));
   int during = enabled;
   ASSERT_TRUE(poll_until([&] {
     during = caption_strokes(wizard);

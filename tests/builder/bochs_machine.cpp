@@ -108,8 +108,22 @@ bochs_machine::bochs_machine(const std::string& medium, const std::string& work_
                    pointers(variables).data()) == 0)
     pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
-  // The debugger stops before the first instruction: go.
-  send("c\n");
+  send(script());
+}
+
+// The debugger stops before the first instruction. It then runs the machine
+// in steps of a time breakpoint each and writes the text buffer to the next
+// numbered file after each step, until the script ends; then it waits.
+std::string bochs_machine::script() const {
+  std::string lines;
+  for (int step = 1; step <= steps; ++step)
+    lines += "sb " + std::to_string(instructions_per_step) + "\nc\nwritemem \"" + dump(step) +
+             "\" 0xb8000 " + std::to_string(text_buffer_bytes) + "\n";
+  return lines;
+}
+
+std::string bochs_machine::dump(int step) const {
+  return directory_ + "/screen-" + std::to_string(step) + ".bin";
 }
 
 bochs_machine::~bochs_machine() {
@@ -140,39 +154,22 @@ bool bochs_machine::send(const std::string& lines) {
          write(commands_, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
 }
 
-bool bochs_machine::debugger_started() {
-  for (auto until = deadline(); !debugger_up_ && running() && clock_type::now() < until;) {
-    debugger_up_ =
-        file_content(directory_ + "/debugger.txt").find("Next at t=0") != std::string::npos;
-    if (!debugger_up_)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return debugger_up_;
-}
-
 std::string bochs_machine::screen_text() {
-  if (!debugger_started())
-    return "";
-  std::string dump = directory_ + "/screen-" + std::to_string(++dumps_) + ".bin";
-  kill(pid_, SIGINT);
-  if (!send("writemem \"" + dump + "\" 0xb8000 " + std::to_string(text_buffer_bytes) + "\nc\n"))
-    return "";
   std::error_code error;
-  for (auto until = deadline(); running() && clock_type::now() < until;) {
-    if (std::filesystem::file_size(dump, error) == text_buffer_bytes)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (last_read_ < steps &&
+         std::filesystem::file_size(dump(last_read_ + 1), error) == text_buffer_bytes) {
+    if (last_read_ > 0)
+      std::filesystem::remove(dump(last_read_), error);
+    ++last_read_;
   }
-  std::string text = text_of_screen(file_content(dump));
-  std::filesystem::remove(dump, error);
-  return text;
+  return last_read_ == 0 ? "" : text_of_screen(file_content(dump(last_read_)));
 }
 
 bool bochs_machine::wait_for_screen(const std::string& text) {
   for (auto until = deadline(); clock_type::now() < until && running();) {
     if (screen_text().find(text) != std::string::npos)
       return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
 }

@@ -2,10 +2,10 @@
 // image or a CD image, for tests. Debian's Bochs has the term display and the
 // debugger only: the display draws into a pseudo-terminal that Bochs opens
 // for itself, and the screen is read from the text buffer instead. The
-// debugger takes its commands from a FIFO; SIGINT stops the machine, the
-// debugger writes the buffer to a file (writemem) and lets it go on. Every
-// run holds one of the emulator slots, is bounded in time and is ended by its
-// own process id.
+// debugger, fed through a FIFO, runs the machine in steps of a fixed number
+// of instructions and writes the buffer to a file after each (writemem); no
+// signal is sent to it. Every run holds one of the emulator slots, is
+// bounded in time and is ended by its own process id.
 #ifndef TESTS_BUILDER_BOCHS_MACHINE_H
 #define TESTS_BUILDER_BOCHS_MACHINE_H
 
@@ -31,8 +31,8 @@ public:
   bochs_machine(const bochs_machine&) = delete;
   bochs_machine& operator=(const bochs_machine&) = delete;
 
-  // The 80 x 25 text screen, lines without trailing blanks, joined by "\n";
-  // empty when the debugger wrote no buffer.
+  // The 80 x 25 text screen after the last step, lines without trailing
+  // blanks, joined by "\n"; empty before the first step's.
   std::string screen_text();
   // Waits until the screen shows text; false after the time limit.
   bool wait_for_screen(const std::string& text);
@@ -41,20 +41,23 @@ public:
   std::string diagnostics() const;
 
 private:
+  // A boot to a loader takes some 20 million instructions; the steps reach
+  // well past the time limit of a loaded machine.
+  static constexpr int instructions_per_step = 5000000;
+  static constexpr int steps = 200;
+
+  std::string script() const;
+  std::string dump(int step) const;
   bool running();
   // Sends debugger command lines.
   bool send(const std::string& lines);
-  // Waits until the debugger has started, so that SIGINT stops the machine
-  // rather than ending Bochs.
-  bool debugger_started();
   void stop();
 
   std::string directory_;
   pid_t pid_ = -1;
   int commands_ = -1;
   int slot_ = -1;
-  bool debugger_up_ = false;
-  int dumps_ = 0;
+  int last_read_ = 0; // the last step whose buffer was read
 };
 
 #endif

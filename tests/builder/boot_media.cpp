@@ -2,8 +2,11 @@
 
 #include "floppy_tools.h"
 #include "recording_machine.h"
+#include "usb_stick_device.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using floppy_tools::run;
 
@@ -46,10 +49,25 @@ std::string make_cd_image(uint32_t kilobytes, const std::filesystem::path& folde
   return image;
 }
 
-std::string make_usb_stick(const std::string& diskette, const std::filesystem::path& folder) {
+// The program's --usb onto a loop device over a blank 64 MB file, which the
+// emulators then boot.
+std::string make_usb_stick(uint32_t kilobytes, const std::filesystem::path& folder,
+                           std::string* why_not) {
   std::string stick = (folder / "stick.img").string();
-  std::filesystem::copy_file(diskette, stick);
+  std::ofstream(stick, std::ios::binary | std::ios::trunc).close();
   std::filesystem::resize_file(stick, stick_bytes);
+  usb_stick_device device(stick, folder.string());
+  if (device.node().empty()) {
+    *why_not = device.why_not();
+    return "";
+  }
+  make_recording_default_machine();
+  command_result built = run(shell_quoted(kilobytes == 2880 ? SET_PROGRAM : VOLMOBLD_PATH) +
+                             " --build --quiet --usb " + shell_quoted(device.node()));
+  if (built.status != 0) {
+    ADD_FAILURE() << "the program made no USB stick of " << device.node() << ": " << built.output;
+    return "";
+  }
   return stick;
 }
 
@@ -58,13 +76,17 @@ std::string make_usb_stick(const std::string& diskette, const std::filesystem::p
 const char loader_text[] = "Die Bootdiskette funktioniert.\n"
                            "Der Volumora-Lader ist nicht Teil dieses Builds.";
 
-std::string make(medium kind, uint32_t kilobytes, const std::filesystem::path& folder) {
-  if (kind == medium::cd)
+std::string make(medium kind, uint32_t kilobytes, const std::filesystem::path& folder,
+                 std::string* why_not) {
+  switch (kind) {
+  case medium::cd:
     return make_cd_image(kilobytes, folder);
-  std::string diskette = build_diskette(kilobytes, folder);
-  if (diskette.empty() || kind == medium::diskette)
-    return diskette;
-  return make_usb_stick(diskette, folder);
+  case medium::usb_stick:
+    return make_usb_stick(kilobytes, folder, why_not);
+  case medium::diskette:
+    break;
+  }
+  return build_diskette(kilobytes, folder);
 }
 
 } // namespace boot_media

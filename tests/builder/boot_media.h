@@ -16,8 +16,10 @@ enum class medium { diskette, cd, usb_stick };
 extern const char loader_text[];
 
 // The medium of kind in folder, holding a boot diskette of kilobytes (1440
-// or 2880); its path, empty after a failure (reported).
-std::string make(medium kind, uint32_t kilobytes, const std::filesystem::path& folder);
+// or 2880); its path, empty after a failure (reported) or, with why_not
+// set, where this computer cannot make it.
+std::string make(medium kind, uint32_t kilobytes, const std::filesystem::path& folder,
+                 std::string* why_not);
 
 } // namespace boot_media
 

@@ -70,6 +70,35 @@ TEST_F(installed, the_programs_land_in_bindir_and_run_from_there) {
   EXPECT_NE(members.output.find("volmobld.en.msg\n"), std::string::npos) << members.output;
 }
 
+// strip writes the program image anew without the payload behind it; the
+// installation puts it back, and the stripped program still works.
+TEST(stripped_installation, keeps_the_payload_behind_the_program) {
+  fs::path prefix = fs::path(std::getenv("HOME")) / "installed stripped";
+  fs::remove_all(prefix);
+  command_result install = run(std::string("cmake --install '") + BUILD_DIR +
+                               "' --strip --prefix '" + prefix.string() + "'");
+  ASSERT_EQ(install.status, 0) << install.output;
+  const fs::path program = prefix / BINDIR / "volmobld";
+  command_result sections = run("readelf -S -W '" + program.string() + "'");
+  ASSERT_EQ(sections.status, 0) << sections.output;
+  EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << "not stripped";
+  command_result members = run("unzip -Z1 '" + program.string() + "'");
+  EXPECT_NE(members.output.find("volmobld.msg\n"), std::string::npos) << members.output;
+  // Installing again over it leaves one payload, not two.
+  const uintmax_t size = fs::file_size(program);
+  ASSERT_EQ(run(std::string("cmake --install '") + BUILD_DIR + "' --strip --prefix '" +
+                prefix.string() + "'")
+                .status,
+            0);
+  EXPECT_EQ(fs::file_size(program), size);
+
+  make_recording_default_machine();
+  const std::string image = "'" + (prefix / "a.img").string() + "'";
+  command_result built =
+      run("env -u DISPLAY '" + program.string() + "' --build --quiet --floppy " + image);
+  EXPECT_EQ(built.status, 0) << built.output;
+}
+
 // The program finds its window module in the installation's library
 // directory: a build and its check run without a display, and the wizard
 // comes up on one.
