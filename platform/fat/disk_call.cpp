@@ -34,10 +34,21 @@ std::shared_ptr<mounted_disk> find_mounted(const std::string& path) {
   return nullptr;
 }
 
+// A block device's medium is the kernel's number for it, asked without
+// touching the drive; where the kernel numbers none, the boot sector and
+// FAT on the medium.
+bool same_medium(mounted_disk& m) {
+  if (!m.disk->is_block_device())
+    return true;
+  return m.disk->numbers_media() ? m.disk->same_medium() : m.fs.unchanged_on_disk();
+}
+
 void forget_mounted(const std::string& path) {
   std::vector<std::shared_ptr<mounted_disk>>& disks = mounted_disks();
   for (size_t i = 0; i < disks.size(); ++i)
     if (disks[i]->path == path) {
+      // What waits belongs to this medium: written only if it is still there.
+      disks[i]->disk->flush_pending();
       disks.erase(disks.begin() + static_cast<std::ptrdiff_t>(i));
       return;
     }
@@ -69,7 +80,7 @@ DWORD disk_call::begin(const std::string& path, bool write) {
   DWORD error = floppy_disk::look(path, write, &now);
   std::shared_ptr<mounted_disk> m = find_mounted(path);
   bool usable = error == ERROR_SUCCESS && m && m->disk->still_holds(now, write) &&
-                (!m->disk->is_block_device() || m->fs.unchanged_on_disk());
+                same_medium(*m);
   if (!usable) {
     forget_mounted(path);
     m.reset();
@@ -94,9 +105,11 @@ file_system& disk_call::fs() {
 void disk_call::end() {
   if (mounted_) {
     // Every changing call flushes in finish; this only keeps the promise
-    // that nothing stays queued once a call has returned.
-    bool keep =
-        disk_->flush_queued() == ERROR_SUCCESS && !disk_->failed() && !mounted_->fs.failed();
+    // that nothing stays queued once a call has returned, but for the
+    // writes a call was allowed to leave waiting.
+    DWORD flushed =
+        disk_->defers_writes() || !disk_->wrote() ? ERROR_SUCCESS : disk_->flush_pending();
+    bool keep = flushed == ERROR_SUCCESS && !disk_->failed() && !mounted_->fs.failed();
     if (keep && disk_->wrote())
       keep = disk_->note_own_writes() == ERROR_SUCCESS;
     if (!keep)
@@ -106,6 +119,11 @@ void disk_call::end() {
   }
   if (lock_.owns_lock())
     lock_.unlock();
+}
+
+DWORD flush_waiting_writes(const std::shared_ptr<floppy_disk>& disk) {
+  std::lock_guard<std::mutex> hold(disks_lock());
+  return disk->flush_pending();
 }
 
 void forget_disk(const std::string& path) {

@@ -1,9 +1,12 @@
 // One call's use of a floppy disk. The disk and its file system stay mounted
 // between calls, but are used only while a cheap look at the host shows the
 // very same disk unchanged: an image file with the same device, inode, size,
-// modification and change time; a block device with the same boot sector
-// and FAT. A diskette changed, replaced or removed by anyone else is so seen
-// at the next call. Every change is on the disk before the call returns.
+// modification and change time; a block device with the same medium number
+// (the kernel's, changed with every diskette it sees inserted), or, where
+// the kernel numbers none, the same boot sector and FAT. A diskette changed,
+// replaced or removed is so seen at the next call. Every change is on the
+// disk before the call returns, but for the writes a block device lets wait
+// for the file's flush point.
 #ifndef PLATFORM_FAT_DISK_CALL_H
 #define PLATFORM_FAT_DISK_CALL_H
 
@@ -44,6 +47,9 @@ private:
   std::shared_ptr<mounted_disk> mounted_;
   std::shared_ptr<floppy_disk> disk_;
 };
+
+// Sends what waits for a flush point of disk: when its last file closes.
+DWORD flush_waiting_writes(const std::shared_ptr<floppy_disk>& disk);
 
 // Forgets what is known of the disk at path, after it was changed behind the
 // file system's back (through the drive's raw sectors).

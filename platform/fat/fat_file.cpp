@@ -22,6 +22,12 @@ DWORD fat_file::attach(bool write, disk_call* call, directory_entry* entry) {
   return ERROR_SUCCESS;
 }
 
+fat_file::~fat_file() {
+  // Closing a file is a flush point of its disk, after the file's own.
+  if (write_)
+    flush_waiting_writes(disk_);
+}
+
 DWORD fat_file::read_at(int64_t offset, void* buffer, uint32_t length, uint32_t* done) {
   *done = 0;
   disk_call call;
@@ -41,9 +47,11 @@ DWORD fat_file::write_at(int64_t offset, const void* buffer, uint32_t length, ui
   disk_call call;
   directory_entry entry;
   DWORD error = attach(true, &call, &entry);
-  if (error == ERROR_SUCCESS)
+  if (error == ERROR_SUCCESS) {
+    call.disk().defer_writes(true);
     error = call.fs().finish(
         call.fs().write(entry_offset_, &entry, static_cast<uint64_t>(offset), buffer, length));
+  }
   if (error == ERROR_SUCCESS)
     *done = length;
   return error;

@@ -21,6 +21,7 @@ public:
            const directory_entry& entry, bool write)
       : disk_path_(std::move(disk_path)), disk_(std::move(disk)), entry_offset_(entry_offset),
         name_(entry), write_(write) {}
+  ~fat_file() override;
 
   DWORD read_at(int64_t offset, void* buffer, uint32_t length, uint32_t* done) override;
   DWORD write_at(int64_t offset, const void* buffer, uint32_t length, uint32_t* done) override;

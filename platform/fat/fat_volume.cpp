@@ -174,6 +174,8 @@ DWORD fat_volume::open_admitted(const std::string& path, bool write, open_dispos
     if (!make_short_name(p.leaf, name, &case_bits))
       return ERROR_INVALID_NAME;
     entry = new_entry(name, case_bits, attribute_archive);
+    // A new empty file refers to nothing: its entry may wait with its data.
+    m.disk().defer_writes(true);
     error = m.fs().finish(p.parent->add(entry, &offset));
   }
   if (error != ERROR_SUCCESS)

@@ -49,10 +49,7 @@ bool file_system::unchanged_on_disk() {
 
 void file_system::start_call() {
   failed_ = false;
-  // A block device's directories are read afresh by every call: its medium
-  // may change without a trace the host could show.
-  if (disk_->is_block_device() || directories_unknown_ ||
-      directories_.size() > most_kept_directories)
+  if (directories_unknown_ || directories_.size() > most_kept_directories)
     directories_.clear();
   directories_unknown_ = false;
 }
@@ -135,7 +132,13 @@ DWORD file_system::store_fat() {
 }
 
 DWORD file_system::finish(DWORD error) {
-  DWORD flushed = disk_->flush_queued();
+  // A call refused before it changed anything (a full disk) leaves all as it was.
+  if (error != ERROR_SUCCESS && log_.empty() && !fat_.has_unstored_changes())
+    return error;
+  // A call that only took free clusters may leave its writes waiting for
+  // the file's flush point: nothing on the medium refers to them before.
+  DWORD flushed =
+      disk_->defers_writes() && error == ERROR_SUCCESS ? ERROR_SUCCESS : disk_->flush_pending();
   if (error == ERROR_SUCCESS)
     error = flushed;
   if (error != ERROR_SUCCESS) {
@@ -163,7 +166,8 @@ DWORD file_system::read(const directory_entry& entry, uint64_t offset, void* buf
   DWORD error = clusters_of(entry, &clusters);
   if (error == ERROR_SUCCESS)
     error = for_each_run(clusters, offset, count, [&](uint64_t at, uint64_t from, uint64_t run) {
-      return disk_->read(at, static_cast<char*>(buffer) + from, run);
+      return disk_->read_data(at, static_cast<char*>(buffer) + from, run,
+                              at + unbroken_bytes(clusters, entry.size(), offset + from));
     });
   if (error == ERROR_SUCCESS)
     *done = count;
@@ -191,9 +195,12 @@ DWORD file_system::write(uint64_t entry_offset, directory_entry* entry, uint64_t
   if (offset > old_size)
     error = for_each_run(all, old_size, offset - old_size,
                          [&](uint64_t at, uint64_t, uint64_t run) { return write_zeros(at, run); });
+  // Behind the new end, up to its sector's end, lies nothing of the file.
+  bool tail_free = end >= old_size;
   if (error == ERROR_SUCCESS)
     error = for_each_run(all, offset, length, [&](uint64_t at, uint64_t from, uint64_t run) {
-      return disk_->write(at, static_cast<const char*>(buffer) + from, run);
+      return disk_->write_data(at, static_cast<const char*>(buffer) + from, run,
+                               tail_free && from + run == length);
     });
   if (error == ERROR_SUCCESS && !fresh.empty()) {
     fat_.link(fresh);
@@ -252,6 +259,17 @@ DWORD file_system::new_zero_cluster(uint32_t* cluster) {
   fat_.link(free);
   *cluster = free[0];
   return ERROR_SUCCESS;
+}
+
+uint64_t file_system::unbroken_bytes(const std::vector<uint32_t>& clusters, uint64_t size,
+                                     uint64_t offset) const {
+  uint64_t cluster_bytes = parameters_.cluster_bytes;
+  size_t index = static_cast<size_t>(offset / cluster_bytes);
+  size_t last = index;
+  while (last + 1 < clusters.size() && (last + 1) * cluster_bytes < size &&
+         clusters[last + 1] == clusters[last] + 1)
+    ++last;
+  return std::min<uint64_t>((last + 1) * cluster_bytes, size) - offset;
 }
 
 DWORD file_system::write_zeros(uint64_t disk_offset, uint64_t length) {

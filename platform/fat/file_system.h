@@ -1,6 +1,8 @@
 // A FAT12/FAT16 file system as it is on the disk at the moment of mounting.
 // It is kept between calls only while the disk is unchanged (see
-// disk_call); every change goes to the disk before its call returns. Each
+// disk_call); every change goes to the disk before its call returns, but
+// on a block device the writes of a call that only takes free clusters may
+// wait for the file's flush point (floppy_disk::defer_writes). Each
 // change is written in an order that leaves the file system consistent once
 // the call has completed: data before the FAT, the FAT before the entry that
 // makes it reachable, and an entry gone before its clusters are freed.
@@ -85,6 +87,9 @@ public:
   DWORD for_each_run(const std::vector<uint32_t>& clusters, uint64_t offset, uint64_t length, F f);
 
 private:
+  // How many bytes of the file, from offset on, lie in one run of clusters.
+  uint64_t unbroken_bytes(const std::vector<uint32_t>& clusters, uint64_t size,
+                          uint64_t offset) const;
   DWORD write_zeros(uint64_t disk_offset, uint64_t length);
   void written(uint64_t offset, const void* bytes, size_t length) override;
   void unknown(uint64_t offset, size_t length) override;

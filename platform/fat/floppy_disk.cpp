@@ -34,6 +34,20 @@ constexpr size_t most_cached_bytes = 4 * 1024 * 1024;
 // Queued writes join across at most this many unchanged bytes: the rest of
 // a diskette's FAT and the root directory sectors before an entry.
 constexpr uint64_t most_joined_gap = 16 * 1024;
+// The sector of direct I/O; what a diskette's drive takes.
+constexpr uint64_t sector_unit = 512;
+// Direct I/O wants its memory aligned to the host's page at most.
+constexpr size_t memory_alignment = 4096;
+// File data kept waiting at most: more than any diskette holds.
+constexpr size_t most_pending_bytes = 4 * 1024 * 1024;
+
+uint64_t sector_start(uint64_t offset) {
+  return offset / sector_unit * sector_unit;
+}
+
+uint64_t sector_end(uint64_t offset) {
+  return (offset + sector_unit - 1) / sector_unit * sector_unit;
+}
 
 // No disk in the drive, or no drive.
 bool no_medium(int error) {
@@ -133,6 +147,12 @@ DWORD floppy_disk::open_looked(const std::string& path, bool write,
     return open_error(saved, write);
   }
   out->reset(new floppy_disk(path, fd, write, opened, static_cast<uint64_t>(end)));
+  // A block device around the host's cache: no read-ahead, no read before
+  // a partly written page, and what is read comes from the medium.
+  if (S_ISBLK(opened.st_mode) && end % sector_unit == 0) {
+    int flags = host_calls().fcntl(fd, F_GETFL, 0);
+    (*out)->direct_ = flags >= 0 && host_calls().fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+  }
   return ERROR_SUCCESS;
 }
 
@@ -182,11 +202,30 @@ DWORD floppy_disk::note_own_writes() {
 DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
   if (!on_disk(offset, length))
     return ERROR_SECTOR_NOT_FOUND;
-  char* at = static_cast<char*>(buffer);
-  const uint64_t start = offset;
-  const size_t total = length;
-  while (length > 0) {
-    ssize_t got = host_calls().pread(fd_, at, length, static_cast<off_t>(offset));
+  DWORD error = host_read(offset, buffer, length);
+  if (error == ERROR_SUCCESS)
+    overlay_waiting(offset, buffer, length);
+  return error;
+}
+
+uint8_t* floppy_disk::aligned_room(size_t length) const {
+  if (length > aligned_size_) {
+    aligned_.reset(new uint8_t[length + memory_alignment]);
+    uintptr_t at = reinterpret_cast<uintptr_t>(aligned_.get());
+    aligned_at_ = aligned_.get() + (memory_alignment - at % memory_alignment) % memory_alignment;
+    aligned_size_ = length;
+  }
+  return aligned_at_;
+}
+
+// Reads as the host lets this disk be read: direct I/O moves whole sectors.
+DWORD floppy_disk::host_read(uint64_t offset, void* buffer, size_t length) const {
+  uint64_t from = direct_ ? sector_start(offset) : offset;
+  uint64_t to = direct_ ? sector_end(offset + length) : offset + length;
+  uint8_t* at = direct_ ? aligned_room(static_cast<size_t>(to - from)) : static_cast<uint8_t*>(buffer);
+  for (uint64_t done = from; done < to;) {
+    ssize_t got = host_calls().pread(fd_, at + (done - from), static_cast<size_t>(to - done),
+                                     static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR)
         continue;
@@ -197,20 +236,46 @@ DWORD floppy_disk::read(uint64_t offset, void* buffer, size_t length) const {
       failed_ = true;
       return ERROR_READ_FAULT; // the image shrank under us
     }
-    at += got;
-    offset += got;
-    length -= got;
+    done += static_cast<uint64_t>(got);
   }
-  overlay_queued(start, buffer, total);
+  if (direct_)
+    memcpy(buffer, at + (offset - from), length);
   return ERROR_SUCCESS;
 }
 
-void floppy_disk::overlay_queued(uint64_t offset, void* buffer, size_t length) const {
-  uint64_t from = std::max(offset, queued_offset_);
-  uint64_t to = std::min(offset + length, queued_offset_ + queued_.size());
-  if (from < to)
-    memcpy(static_cast<uint8_t*>(buffer) + (from - offset),
-           queued_.data() + (from - queued_offset_), static_cast<size_t>(to - from));
+// What waits to be written is what the disk holds for anyone reading it here.
+void floppy_disk::overlay_waiting(uint64_t offset, void* buffer, size_t length) const {
+  auto overlay = [&](uint64_t start, const std::vector<uint8_t>& bytes) {
+    uint64_t from = std::max(offset, start);
+    uint64_t to = std::min(offset + length, start + bytes.size());
+    if (from < to)
+      memcpy(static_cast<uint8_t*>(buffer) + (from - offset), bytes.data() + (from - start),
+             static_cast<size_t>(to - from));
+  };
+  overlay(pending_offset_, pending_);
+  overlay(queued_offset_, queued_);
+}
+
+DWORD floppy_disk::read_data(uint64_t offset, void* buffer, size_t length, uint64_t run_end) {
+  if (!block_device_ || !on_disk(offset, length))
+    return read(offset, buffer, length);
+  bool in_window = offset >= window_offset_ && offset + length <= window_offset_ + window_.size();
+  if (!in_window) {
+    uint64_t from = sector_start(offset);
+    uint64_t to = std::min({sector_end(std::max(run_end, offset + length)), size_,
+                            from + most_pending_bytes});
+    to = std::max(to, offset + length);
+    window_.clear();
+    window_.resize(static_cast<size_t>(to - from));
+    DWORD error = read(from, window_.data(), window_.size());
+    if (error != ERROR_SUCCESS) {
+      window_.clear();
+      return error;
+    }
+    window_offset_ = from;
+  }
+  memcpy(buffer, window_.data() + (offset - window_offset_), length);
+  return ERROR_SUCCESS;
 }
 
 DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
@@ -218,7 +283,7 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
     return ERROR_WRITE_PROTECT;
   if (!on_disk(offset, length))
     return ERROR_SECTOR_NOT_FOUND;
-  DWORD error = flush_queued();
+  DWORD error = flush_pending();
   if (error == ERROR_SUCCESS)
     error = put(offset, buffer, length);
   if (error == ERROR_SUCCESS) {
@@ -229,79 +294,194 @@ DWORD floppy_disk::write(uint64_t offset, const void* buffer, size_t length) {
   return error;
 }
 
+DWORD floppy_disk::write_data(uint64_t offset, const void* buffer, size_t length, bool tail_free) {
+  if (!defer_)
+    return write(offset, buffer, length);
+  if (!writable_)
+    return ERROR_WRITE_PROTECT;
+  if (!on_disk(offset, length))
+    return ERROR_SECTOR_NOT_FOUND;
+  uint64_t pending_end = pending_offset_ + pending_.size();
+  bool joins = !pending_.empty() && offset >= pending_offset_ && offset <= pending_end &&
+               offset + length - pending_offset_ <= most_pending_bytes;
+  if (!pending_.empty() && !joins) {
+    DWORD error = flush_data();
+    if (error != ERROR_SUCCESS)
+      return error;
+  }
+  if (pending_.empty())
+    pending_offset_ = offset;
+  uint64_t end = offset + length;
+  if (end > pending_offset_ + pending_.size()) {
+    pending_.resize(static_cast<size_t>(end - pending_offset_));
+    pending_tail_free_ = tail_free;
+  }
+  memcpy(pending_.data() + (offset - pending_offset_), buffer, length);
+  window_.clear();
+  wrote_ = true;
+  return ERROR_SUCCESS;
+}
+
+bool floppy_disk::joins_queue(uint64_t offset, size_t length) const {
+  uint64_t queued_end = queued_offset_ + queued_.size();
+  if (defer_)
+    return offset <= queued_end + most_joined_gap && offset + length + most_joined_gap >= queued_offset_;
+  return offset >= queued_end && offset - queued_end <= most_joined_gap;
+}
+
+// Widens the queue to take offset..offset + length, the bytes between as
+// they are.
+DWORD floppy_disk::join_queue(uint64_t offset, size_t length) {
+  uint64_t from = std::min(offset, queued_offset_);
+  uint64_t to = std::max<uint64_t>(offset + length, queued_offset_ + queued_.size());
+  gap_.resize(static_cast<size_t>(to - from));
+  DWORD error = read_metadata(from, gap_.data(), gap_.size());
+  if (error != ERROR_SUCCESS)
+    return error;
+  memcpy(gap_.data() + (queued_offset_ - from), queued_.data(), queued_.size());
+  queued_.swap(gap_);
+  queued_offset_ = from;
+  return ERROR_SUCCESS;
+}
+
 DWORD floppy_disk::queue_write(uint64_t offset, const void* buffer, size_t length) {
   if (!writable_)
     return ERROR_WRITE_PROTECT;
   if (!on_disk(offset, length))
     return ERROR_SECTOR_NOT_FOUND;
-  // A block device's sectors between are not known: each write alone.
-  if (block_device_)
-    return write(offset, buffer, length);
-  if (!queued_.empty()) {
-    uint64_t queued_end = queued_offset_ + queued_.size();
-    bool joins = offset >= queued_end && offset - queued_end <= most_joined_gap;
-    if (joins) {
-      gap_.resize(static_cast<size_t>(offset - queued_end));
-      joins = read_metadata(queued_end, gap_.data(), gap_.size()) == ERROR_SUCCESS;
-    }
-    if (joins) {
-      queued_.insert(queued_.end(), gap_.begin(), gap_.end());
-    } else {
-      DWORD error = flush_queued();
-      if (error != ERROR_SUCCESS)
-        return error;
-    }
+  // A call that must keep its order sends what earlier calls left waiting.
+  if (!defer_ && !pending_.empty()) {
+    DWORD error = flush_pending();
+    if (error != ERROR_SUCCESS)
+      return error;
   }
-  if (queued_.empty())
-    queued_offset_ = offset;
-  const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-  queued_.insert(queued_.end(), bytes, bytes + length);
+  if (!queued_.empty() && !(joins_queue(offset, length) &&
+                            join_queue(offset, length) == ERROR_SUCCESS)) {
+    DWORD error = flush_pending();
+    if (error != ERROR_SUCCESS)
+      return error;
+  }
+  // Direct I/O writes whole sectors: the rest of each comes from the cache.
+  uint64_t from = direct_ ? sector_start(offset) : offset;
+  uint64_t to = direct_ ? sector_end(offset + length) : offset + length;
+  if (queued_.empty()) {
+    queued_offset_ = from;
+    queued_.resize(static_cast<size_t>(to - from));
+    DWORD error = from < offset || to > offset + length
+                      ? read_metadata(from, queued_.data(), queued_.size())
+                      : ERROR_SUCCESS;
+    if (error != ERROR_SUCCESS) {
+      queued_.clear();
+      return error;
+    }
+  } else if (from < queued_offset_ || to > queued_offset_ + queued_.size()) {
+    DWORD error = join_queue(from, static_cast<size_t>(to - from));
+    if (error != ERROR_SUCCESS)
+      return error;
+  }
+  memcpy(queued_.data() + (offset - queued_offset_), buffer, length);
   wrote_ = true;
+  window_.clear();
   update_cached_sectors(offset, buffer, length);
   if (listener_ != nullptr)
     listener_->written(offset, buffer, length);
   return ERROR_SUCCESS;
 }
 
-DWORD floppy_disk::flush_queued() {
-  if (queued_.empty())
+DWORD floppy_disk::flush_data() {
+  if (pending_.empty())
     return ERROR_SUCCESS;
-  DWORD error = put(queued_offset_, queued_.data(), queued_.size());
-  queued_.clear();
+  if (pending_tail_free_ && direct_)
+    pending_.resize(static_cast<size_t>(sector_end(pending_offset_ + pending_.size()) -
+                                        pending_offset_));
+  std::vector<uint8_t> data;
+  data.swap(pending_);
+  DWORD error = put(pending_offset_, data.data(), data.size());
+  if (error == ERROR_SUCCESS) {
+    update_cached_sectors(pending_offset_, data.data(), data.size());
+    if (listener_ != nullptr)
+      listener_->written(pending_offset_, data.data(), data.size());
+  }
   return error;
+}
+
+DWORD floppy_disk::flush_pending() {
+  DWORD error = flush_data();
+  if (error != ERROR_SUCCESS || queued_.empty()) {
+    queued_.clear();
+    return error;
+  }
+  std::vector<uint8_t> metadata;
+  metadata.swap(queued_);
+  return put(queued_offset_, metadata.data(), metadata.size());
+}
+
+// Direct I/O moves whole sectors: the parts of the first and last sector
+// that the write leaves are read from the medium first.
+DWORD floppy_disk::host_write(uint64_t offset, const void* buffer, size_t length) {
+  uint64_t from = direct_ ? sector_start(offset) : offset;
+  uint64_t to = direct_ ? sector_end(offset + length) : offset + length;
+  const uint8_t* at = static_cast<const uint8_t*>(buffer);
+  if (direct_) {
+    size_t total = static_cast<size_t>(to - from);
+    uint8_t* room = aligned_room(total + sector_unit);
+    uint8_t* edge = room + total;
+    auto read_edge = [&](uint64_t sector_offset) -> DWORD {
+      for (size_t done = 0; done < sector_unit;) {
+        ssize_t got = host_calls().pread(fd_, edge + done, sector_unit - done,
+                                         static_cast<off_t>(sector_offset + done));
+        if (got < 0 && errno == EINTR)
+          continue;
+        if (got <= 0)
+          return transfer_error(got < 0 ? errno : EIO, false);
+        done += static_cast<size_t>(got);
+      }
+      memcpy(room + (sector_offset - from), edge, sector_unit);
+      return ERROR_SUCCESS;
+    };
+    DWORD error = from < offset ? read_edge(from) : ERROR_SUCCESS;
+    bool tail_apart = to - from > sector_unit || from == offset;
+    if (error == ERROR_SUCCESS && to > offset + length && tail_apart)
+      error = read_edge(to - sector_unit);
+    if (error != ERROR_SUCCESS)
+      return error;
+    memcpy(room + (offset - from), buffer, length);
+    at = room;
+  }
+  for (uint64_t done = from; done < to;) {
+    ssize_t put = host_calls().pwrite(fd_, at + (done - from), static_cast<size_t>(to - done),
+                                      static_cast<off_t>(done));
+    if (put <= 0) {
+      if (put < 0 && errno == EINTR)
+        continue;
+      return transfer_error(put < 0 ? errno : EIO, true);
+    }
+    done += static_cast<uint64_t>(put);
+  }
+  return ERROR_SUCCESS;
 }
 
 // One host write, told to the test hook; on failure what the disk holds
 // there is unknown.
 DWORD floppy_disk::put(uint64_t offset, const void* buffer, size_t length) {
-  const uint64_t start = offset;
-  const size_t total = length;
-  const char* at = static_cast<const char*>(buffer);
   // Another diskette in the drive than the one opened is written nothing:
   // not ready, so that its sector 0 is read first.
-  if (medium_ != 0 && medium_number(fd_) != medium_)
+  if (!same_medium())
     return ERROR_NOT_READY;
   wrote_ = true;
-  while (length > 0) {
-    ssize_t put = host_calls().pwrite(fd_, at, length, static_cast<off_t>(offset));
-    if (put <= 0) {
-      if (put < 0 && errno == EINTR)
-        continue;
-      int error = put < 0 ? errno : EIO;
-      failed_ = true;
-      forget_cached_sectors(start, total);
-      return transfer_error(error, true);
-    }
-    at += put;
-    offset += put;
-    length -= put;
-  }
-  DWORD error = after_disk_write(path_, start, buffer, total);
+  window_.clear();
+  DWORD error = host_write(offset, buffer, length);
+  if (error == ERROR_SUCCESS)
+    error = after_disk_write(path_, offset, buffer, length);
   if (error != ERROR_SUCCESS) {
     failed_ = true;
-    forget_cached_sectors(start, total);
+    forget_cached_sectors(offset, length);
   }
   return error;
+}
+
+uint64_t floppy_disk::medium_number_now() const {
+  return medium_number(fd_);
 }
 
 const uint8_t* floppy_disk::cached_sector(uint64_t sector) const {
@@ -312,8 +492,7 @@ const uint8_t* floppy_disk::cached_sector(uint64_t sector) const {
 }
 
 bool floppy_disk::caches_metadata() const {
-  // A block device's medium can change under the same name at any time.
-  return !block_device_ && size_ % cache_unit == 0;
+  return size_ % cache_unit == 0;
 }
 
 DWORD floppy_disk::read_metadata(uint64_t offset, void* buffer, size_t length) {
@@ -396,7 +575,7 @@ void floppy_disk::forget_cached_sectors(uint64_t offset, size_t length) {
 }
 
 DWORD floppy_disk::sync() {
-  DWORD error = flush_queued();
+  DWORD error = flush_pending();
   if (error != ERROR_SUCCESS)
     return error;
   if (host_calls().fdatasync(fd_) != 0) {

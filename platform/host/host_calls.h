@@ -25,6 +25,7 @@ struct host_call_table {
   int (*ftruncate)(int fd, off_t length);
   int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
   int (*ioctl)(int fd, unsigned long request, void* argument);
+  int (*fcntl)(int fd, int command, long argument);
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*stat)(const char* path, struct stat* out);
   int (*lstat)(const char* path, struct stat* out);
