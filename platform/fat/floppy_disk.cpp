@@ -149,7 +149,10 @@ DWORD floppy_disk::open_looked(const std::string& path, bool write,
   out->reset(new floppy_disk(path, fd, write, opened, static_cast<uint64_t>(end)));
   // A block device around the host's cache: no read-ahead, no read before
   // a partly written page, and what is read comes from the medium.
-  if (S_ISBLK(opened.st_mode) && end % sector_unit == 0) {
+  int sector_size = 0;
+  if (S_ISBLK(opened.st_mode) && end % sector_unit == 0 &&
+      host_calls().ioctl(fd, BLKSSZGET, &sector_size) == 0 &&
+      static_cast<uint64_t>(sector_size) == sector_unit) {
     int flags = host_calls().fcntl(fd, F_GETFL, 0);
     (*out)->direct_ = flags >= 0 && host_calls().fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
   }
@@ -319,6 +322,9 @@ DWORD floppy_disk::write_data(uint64_t offset, const void* buffer, size_t length
   memcpy(pending_.data() + (offset - pending_offset_), buffer, length);
   window_.clear();
   wrote_ = true;
+  update_cached_sectors(offset, buffer, length);
+  if (listener_ != nullptr)
+    listener_->written(offset, buffer, length);
   return ERROR_SUCCESS;
 }
 
@@ -397,11 +403,8 @@ DWORD floppy_disk::flush_data() {
   std::vector<uint8_t> data;
   data.swap(pending_);
   DWORD error = put(pending_offset_, data.data(), data.size());
-  if (error == ERROR_SUCCESS) {
-    update_cached_sectors(pending_offset_, data.data(), data.size());
-    if (listener_ != nullptr)
-      listener_->written(pending_offset_, data.data(), data.size());
-  }
+  if (error == ERROR_SUCCESS)
+    update_cached_sectors(pending_offset_, data.data(), data.size()); // the zeros behind
   return error;
 }
 

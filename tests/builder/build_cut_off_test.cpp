@@ -8,6 +8,7 @@
 #include "builder/build_diskette.h"
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -113,31 +114,58 @@ protected:
     EXPECT_TRUE(same_bytes(set.data, member("volmo.exe")));
     expect_foreign_files_intact();
   }
+
+  // Stops a build before each of its writes in turn; after each stop the
+  // diskette shows at most what a stop in flight leaves, and second_build
+  // makes it whole.
+  void stop_at_every_write(const std::function<bool()>& second_build) {
+    put_foreign_files();
+    const std::string before = read_host_file(image());
+    cut_run whole = run_cut_build(0);
+    ASSERT_TRUE(whole.built && !whole.killed);
+    ASSERT_GT(whole.writes, 5);
+    expect_boot_diskette();
+    const std::vector<std::string> in_flight = build_paths();
+    for (int nth = 1; nth <= whole.writes; ++nth) {
+      SCOPED_TRACE("stopped before write " + std::to_string(nth) + " of " +
+                   std::to_string(whole.writes));
+      write_host_file(image(), before);
+      ASSERT_TRUE(run_cut_build(nth).killed);
+      std::istringstream findings(fsck_findings(image()));
+      for (std::string line; std::getline(findings, line);)
+        EXPECT_TRUE(benign_after_a_stop(line, in_flight)) << line;
+      expect_foreign_files_intact();
+      EXPECT_TRUE(second_build());
+      expect_boot_diskette();
+      if (HasFailure())
+        return;
+    }
+  }
 };
 
 TEST_F(build_cut_off_test, a_build_stopped_before_any_write_is_made_whole_by_the_next) {
   format();
-  put_foreign_files();
-  const std::string before = read_host_file(image());
-  cut_run whole = run_cut_build(0);
-  ASSERT_TRUE(whole.built && !whole.killed);
-  ASSERT_GT(whole.writes, 10);
-  expect_boot_diskette();
-  const std::vector<std::string> in_flight = build_paths();
-  for (int nth = 1; nth <= whole.writes; ++nth) {
-    SCOPED_TRACE("stopped before write " + std::to_string(nth) + " of " +
-                 std::to_string(whole.writes));
-    write_host_file(image(), before);
-    ASSERT_TRUE(run_cut_build(nth).killed);
-    std::istringstream findings(fsck_findings(image()));
-    for (std::string line; std::getline(findings, line);)
-      EXPECT_TRUE(benign_after_a_stop(line, in_flight)) << line;
-    expect_foreign_files_intact();
-    EXPECT_TRUE(build_diskette("A:\\"));
-    expect_boot_diskette();
-    if (HasFailure())
-      return;
-  }
+  stop_at_every_write([] { return build_diskette("A:\\"); });
+}
+
+// The same on a block device, written around the host's cache with its
+// writes waiting for each file's flush point: a loop device over the image
+// stands in for the floppy drive. Every build is a process of its own, as
+// a user's next attempt would be.
+TEST_F(build_cut_off_test, on_a_device_a_build_stopped_before_any_write_is_made_whole_too) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "loop devices need root";
+  format();
+  command_result loop = run_command("losetup --find --show " + shell_quoted(image()) + " 2>&1");
+  if (loop.status != 0)
+    GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
+  struct attached {
+    std::string device;
+    ~attached() { run_command("losetup -d " + device); }
+  } loop_device{loop.output.substr(0, loop.output.find('\n'))};
+  prefix.load(
+      machine_ini("A = floppy:" + loop_device.device + "\nC = fixed:drive_c\nZ = fixed:/\n"));
+  stop_at_every_write([this] { return run_cut_build(0).built; });
 }
 
 } // namespace
