@@ -234,9 +234,9 @@ bool measure(const char* title, const char* program, int count, bool* goal_met) 
     }
     uint64_t before = medium.mark();
     std::string said;
-    int status = run("HOME=" + quoted(work.string()) + " VOLMOBLD_PREFIX=" +
-                         quoted((work / "prefix").string()) + " " + quoted(program) +
-                         " --build --quiet" + floppies + " 2>&1",
+    int status = run("HOME=" + quoted(work.string()) +
+                         " VOLMOBLD_PREFIX=" + quoted((work / "prefix").string()) + " " +
+                         quoted(program) + " --build --quiet" + floppies + " 2>&1",
                      &said);
     if (status != 0) {
       fprintf(stderr, "real_drive_bench: the build failed (%d): %s\n", status, said.c_str());
@@ -252,8 +252,8 @@ bool measure(const char* title, const char* program, int count, bool* goal_met) 
       results[i].limit = limit_of(written_sectors(built), first_data_sector(finished));
       uint64_t before_dd = medium.mark();
       std::string dd = "dd if=" + quoted(copy.string()) + " of=" + loops[i].node() +
-                       " bs=1440k oflag=direct conv=fsync status=none && dd if=" +
-                       loops[i].node() + " of=/dev/null bs=1440k iflag=direct status=none";
+                       " bs=1440k oflag=direct conv=fsync status=none && dd if=" + loops[i].node() +
+                       " of=/dev/null bs=1440k iflag=direct status=none";
       if (run(dd) != 0) {
         fprintf(stderr, "real_drive_bench: dd failed\n");
         return false;
@@ -264,8 +264,8 @@ bool measure(const char* title, const char* program, int count, bool* goal_met) 
   }
   fs::remove_all(work);
 
-  printf("%s\n  %-30s %5s %5s %9s %9s %6s %8s %8s %6s\n", title, "", "reads", "writes",
-         "read MB", "written", "cyl.", "model s", "limit s", "ratio");
+  printf("%s\n  %-30s %5s %5s %9s %9s %6s %8s %8s %6s\n", title, "", "reads", "writes", "read MB",
+         "written", "cyl.", "model s", "limit s", "ratio");
   drive_figures build, dd, limit;
   for (size_t i = 0; i < results.size(); ++i) {
     std::string label = results.size() > 1 ? " (diskette " + std::to_string(i + 1) + ")" : "";

@@ -79,8 +79,7 @@ DWORD disk_call::begin(const std::string& path, bool write) {
   struct stat now;
   DWORD error = floppy_disk::look(path, write, &now);
   std::shared_ptr<mounted_disk> m = find_mounted(path);
-  bool usable = error == ERROR_SUCCESS && m && m->disk->still_holds(now, write) &&
-                same_medium(*m);
+  bool usable = error == ERROR_SUCCESS && m && m->disk->still_holds(now, write) && same_medium(*m);
   if (!usable) {
     forget_mounted(path);
     m.reset();

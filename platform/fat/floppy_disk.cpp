@@ -225,7 +225,8 @@ uint8_t* floppy_disk::aligned_room(size_t length) const {
 DWORD floppy_disk::host_read(uint64_t offset, void* buffer, size_t length) const {
   uint64_t from = direct_ ? sector_start(offset) : offset;
   uint64_t to = direct_ ? sector_end(offset + length) : offset + length;
-  uint8_t* at = direct_ ? aligned_room(static_cast<size_t>(to - from)) : static_cast<uint8_t*>(buffer);
+  uint8_t* at =
+      direct_ ? aligned_room(static_cast<size_t>(to - from)) : static_cast<uint8_t*>(buffer);
   for (uint64_t done = from; done < to;) {
     ssize_t got = host_calls().pread(fd_, at + (done - from), static_cast<size_t>(to - done),
                                      static_cast<off_t>(done));
@@ -265,8 +266,8 @@ DWORD floppy_disk::read_data(uint64_t offset, void* buffer, size_t length, uint6
   bool in_window = offset >= window_offset_ && offset + length <= window_offset_ + window_.size();
   if (!in_window) {
     uint64_t from = sector_start(offset);
-    uint64_t to = std::min({sector_end(std::max(run_end, offset + length)), size_,
-                            from + most_pending_bytes});
+    uint64_t to = std::min(
+        {sector_end(std::max(run_end, offset + length)), size_, from + most_pending_bytes});
     to = std::max(to, offset + length);
     window_.clear();
     window_.resize(static_cast<size_t>(to - from));
@@ -331,7 +332,8 @@ DWORD floppy_disk::write_data(uint64_t offset, const void* buffer, size_t length
 bool floppy_disk::joins_queue(uint64_t offset, size_t length) const {
   uint64_t queued_end = queued_offset_ + queued_.size();
   if (defer_)
-    return offset <= queued_end + most_joined_gap && offset + length + most_joined_gap >= queued_offset_;
+    return offset <= queued_end + most_joined_gap &&
+           offset + length + most_joined_gap >= queued_offset_;
   return offset >= queued_end && offset - queued_end <= most_joined_gap;
 }
 
@@ -361,8 +363,8 @@ DWORD floppy_disk::queue_write(uint64_t offset, const void* buffer, size_t lengt
     if (error != ERROR_SUCCESS)
       return error;
   }
-  if (!queued_.empty() && !(joins_queue(offset, length) &&
-                            join_queue(offset, length) == ERROR_SUCCESS)) {
+  if (!queued_.empty() &&
+      !(joins_queue(offset, length) && join_queue(offset, length) == ERROR_SUCCESS)) {
     DWORD error = flush_pending();
     if (error != ERROR_SUCCESS)
       return error;
@@ -398,8 +400,8 @@ DWORD floppy_disk::flush_data() {
   if (pending_.empty())
     return ERROR_SUCCESS;
   if (pending_tail_free_ && direct_)
-    pending_.resize(static_cast<size_t>(sector_end(pending_offset_ + pending_.size()) -
-                                        pending_offset_));
+    pending_.resize(
+        static_cast<size_t>(sector_end(pending_offset_ + pending_.size()) - pending_offset_));
   std::vector<uint8_t> data;
   data.swap(pending_);
   DWORD error = put(pending_offset_, data.data(), data.size());

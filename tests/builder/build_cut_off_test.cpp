@@ -8,9 +8,9 @@
 #include "builder/build_diskette.h"
 
 #include <algorithm>
-#include <functional>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
