@@ -1,9 +1,9 @@
 // The one status or progress dialog of a build.
 #include "builder/build_dialogs.h"
 
+#include "builder/build_progress_window.h"
 #include "builder/build_texts.h"
 #include "builder/fx_builder_app.h"
-#include "wizard/FXQScale.h"
 #include "wizard/fx_dialog.h"
 
 #include <chrono>
@@ -26,7 +26,7 @@ constexpr int paint_rounds = 8;
 FXWindow* progress_owner = nullptr;
 fx_dialog* dialog = nullptr;
 FXLabel* label = nullptr;
-FXProgressBar* bar = nullptr;
+build_progress_window* progress_window = nullptr;
 
 // The application's own loop stops at the first exposure it saves for
 // later, so events run round after round while any are pending. In setup
@@ -34,7 +34,7 @@ FXProgressBar* bar = nullptr;
 void run_pending_events() {
   FXApp* app = builder_application;
   for (int round = 0; round < paint_rounds * 64 && app->peekEvent(); ++round) {
-    if (bar && builder_application->under_install_flag)
+    if (progress_window && builder_application->under_install_flag)
       app->runModalWhileEvents(dialog);
     else
       app->runWhileEvents();
@@ -81,15 +81,12 @@ void close_dialog() {
   delete dialog;
   dialog = nullptr;
   label = nullptr;
-  bar = nullptr;
+  progress_window = nullptr;
   paint_now();
 }
 
-void open_dialog(const FXString& title, const FXString& text) {
-  close_dialog();
-  FXWindow* owner = progress_owner ? progress_owner : message_owner();
-  dialog = new fx_dialog(owner, title.text());
-  label = new FXLabel(dialog, text);
+FXWindow* dialog_owner() {
+  return progress_owner ? progress_owner : message_owner();
 }
 
 void show_dialog() {
@@ -111,30 +108,29 @@ FXWindow* message_owner() {
 }
 
 void fx_build_dialogs::show_status(const std::string& title, const std::string& text) {
-  open_dialog(title.c_str(), text.c_str());
+  close_dialog();
+  dialog = new fx_dialog(dialog_owner(), title.c_str());
+  label = new FXLabel(dialog, text.c_str());
   show_dialog();
 }
 
 void fx_build_dialogs::show_progress(const std::string& title, uint32_t total) {
-  open_dialog(title.c_str(), " ");
-  FXApp* app = builder_application;
-  const FXint pad = fxqScaled(app, 2);
-  bar = new FXProgressBar(dialog, nullptr, 0,
-                          PROGRESSBAR_HORIZONTAL | FRAME_SUNKEN | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT,
-                          0, 0, 0, fxqScaled(app, 20), pad, pad, pad, pad);
-  bar->setTotal(total);
+  close_dialog();
+  progress_window = new build_progress_window(dialog_owner(), title.c_str(), total);
+  dialog = progress_window;
   show_dialog();
 }
 
 void fx_build_dialogs::advance_progress(uint32_t bytes) {
-  if (bar)
-    bar->increment(bytes);
+  if (progress_window)
+    progress_window->advance(bytes);
   paint_now();
 }
 
 void fx_build_dialogs::show_copying(const char* source_name) {
-  if (label)
-    label->setText(catalogue_message(build_text::copying_file, source_name).c_str());
+  if (progress_window)
+    progress_window->setFileText(
+        catalogue_message(build_text::copying_file, source_name).c_str());
   paint_now();
 }
 

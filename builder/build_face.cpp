@@ -11,6 +11,20 @@ namespace {
 
 build_face* default_face = nullptr;
 build_face* chosen_face = nullptr;
+build_progress progress;
+bool stop_wanted = false;
+
+build_progress::clock::time_point now() {
+  return build_progress::clock::now();
+}
+
+// The prompt's answer; the time it waited is no part of the pace.
+template <class Ask> bool waiting_for_user(Ask ask) {
+  progress.pause(now());
+  const bool answer = ask(current_build_face());
+  progress.resume(now());
+  return answer;
+}
 
 // What a failure kind's message names in place of its "%s".
 enum class names { nothing, source, target, drive };
@@ -104,11 +118,32 @@ void show_status(const std::string& title, const std::string& text) {
   current_build_face().show_status(title, text);
 }
 
+const build_progress& current_progress() {
+  return progress;
+}
+
+void expect_diskettes(uint32_t count) {
+  progress.expect_diskettes(count);
+}
+
+void request_stop() {
+  stop_wanted = true;
+}
+
+bool stop_requested() {
+  return stop_wanted;
+}
+
 void show_progress(const std::string& title, uint32_t total) {
+  const uint32_t expected = progress.diskettes();
+  progress.start(total, now());
+  progress.expect_diskettes(expected);
+  stop_wanted = false;
   current_build_face().show_progress(title, total);
 }
 
 void advance_progress(uint32_t bytes) {
+  progress.advance(bytes, now());
   current_build_face().advance_progress(bytes);
 }
 
@@ -129,13 +164,38 @@ void show_error(int entry, const std::string& argument) {
 }
 
 bool ask_insert_diskette(const char* drive_path) {
-  return current_build_face().ask_insert_diskette(drive_path);
+  return waiting_for_user([&](build_face& face) { return face.ask_insert_diskette(drive_path); });
 }
 
 bool ask_remove_write_protection(const char* drive_path) {
-  return current_build_face().ask_remove_write_protection(drive_path);
+  return waiting_for_user(
+      [&](build_face& face) { return face.ask_remove_write_protection(drive_path); });
+}
+
+bool ask_other_diskette(const std::string& why) {
+  return waiting_for_user([&](build_face& face) { return face.ask_other_diskette(why); });
 }
 
 bool ask_repeat_build() {
-  return current_build_face().ask_repeat_build();
+  const bool set = progress.diskettes() > 1;
+  if (!waiting_for_user([&](build_face& face) { return face.ask_repeat_build(set); }))
+    return false;
+  progress.on_diskette(1);
+  return true;
+}
+
+bool ask_redo_volume() {
+  return waiting_for_user([](build_face& face) { return face.ask_redo_volume(); });
+}
+
+bool ask_next_diskette(const char* drive_path, uint32_t volume) {
+  if (!waiting_for_user(
+          [&](build_face& face) { return face.ask_next_diskette(drive_path, volume); }))
+    return false;
+  progress.on_diskette(volume);
+  return true;
+}
+
+void tell(const std::string& text) {
+  current_build_face().tell(text);
 }

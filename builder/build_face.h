@@ -4,6 +4,8 @@
 #ifndef BUILDER_BUILD_FACE_H
 #define BUILDER_BUILD_FACE_H
 
+#include "builder/build_progress.h"
+
 #include <cstdint>
 #include <string>
 
@@ -29,13 +31,19 @@ public:
   // How messages name the drive of drive_path ("A:", or the host's image).
   virtual std::string drive_name(const char* drive_path) = 0;
 
+  // A message of the program's own (not the catalogue's), said as a failure.
+  virtual void tell(const std::string& text) = 0;
+
   // The prompts; true to go on. No diskette or a write-protected one in the
-  // drive (the diskette may be another one afterwards), the build failed
-  // (start over), a volume failed (write it again), and the next diskette of
-  // a volume set, number volume, to go into the drive of drive_path.
+  // drive (the diskette may be another one afterwards), a diskette the build
+  // cannot use (why says why) to be replaced by another, the build failed
+  // (start over; on the first diskette of a set), a volume failed (write it
+  // again), and the next diskette of a volume set, number volume, to go into
+  // the drive of drive_path.
   virtual bool ask_insert_diskette(const char* drive_path) = 0;
   virtual bool ask_remove_write_protection(const char* drive_path) = 0;
-  virtual bool ask_repeat_build() = 0;
+  virtual bool ask_other_diskette(const std::string& why) = 0;
+  virtual bool ask_repeat_build(bool set) = 0;
   virtual bool ask_redo_volume() = 0;
   virtual bool ask_next_diskette(const char* drive_path, uint32_t volume) = 0;
 };
@@ -59,7 +67,17 @@ std::string catalogue_string(int entry);
 // the text is never used as a format, so a translation cannot inject one.
 std::string catalogue_message(int entry, const std::string& argument);
 
-// The current face's operations, as the build calls them.
+// How far the build's copy is; show_progress starts it afresh.
+const build_progress& current_progress();
+void expect_diskettes(uint32_t count);
+
+// The user asked the build to stop (a face's Stop button); it stops between
+// two writes and ends as cancelled. show_progress clears the request.
+void request_stop();
+bool stop_requested();
+
+// The current face's operations, as the build calls them; the time a prompt
+// waits for the user does not count towards the build's pace.
 void show_status(const std::string& title, const std::string& text);
 void show_progress(const std::string& title, uint32_t total);
 void advance_progress(uint32_t bytes);
@@ -69,6 +87,11 @@ void close_status();
 void show_error(int entry, const std::string& argument = std::string());
 bool ask_insert_diskette(const char* drive_path);
 bool ask_remove_write_protection(const char* drive_path);
+bool ask_other_diskette(const std::string& why);
+// A set starts over on its first diskette; one diskette is built again.
 bool ask_repeat_build();
+bool ask_redo_volume();
+bool ask_next_diskette(const char* drive_path, uint32_t volume);
+void tell(const std::string& text);
 
 #endif

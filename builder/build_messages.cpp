@@ -3,6 +3,7 @@
 
 #include "builder/build_texts.h"
 #include "builder/diskette_images.h"
+#include "language/own_text.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
@@ -13,10 +14,14 @@ using namespace FX;
 
 namespace {
 
+bool ask_retry_text(const std::string& text) {
+  return volmobld::FXMessageBox::error(message_owner(), MBOX_OK_CANCEL,
+                                       fxqCatalogueText(build_text::error_caption), "%s",
+                                       text.c_str()) == MBOX_CLICKED_OK;
+}
+
 bool ask_retry(int entry, const std::string& argument = std::string()) {
-  return volmobld::FXMessageBox::error(
-             message_owner(), MBOX_OK_CANCEL, fxqCatalogueText(build_text::error_caption), "%s",
-             catalogue_message(entry, argument).c_str()) == MBOX_CLICKED_OK;
+  return ask_retry_text(catalogue_message(entry, argument));
 }
 
 } // namespace
@@ -25,6 +30,11 @@ void fx_build_dialogs::show_error(int entry, const std::string& argument) {
   volmobld::FXMessageBox::error(message_owner(), MBOX_OK,
                                 fxqCatalogueText(build_text::error_caption), "%s",
                                 catalogue_message(entry, argument).c_str());
+}
+
+void fx_build_dialogs::tell(const std::string& text) {
+  volmobld::FXMessageBox::error(message_owner(), MBOX_OK,
+                                fxqCatalogueText(build_text::error_caption), "%s", text.c_str());
 }
 
 std::string fx_build_dialogs::drive_name(const char* drive_path) {
@@ -39,9 +49,20 @@ bool fx_build_dialogs::ask_remove_write_protection(const char* drive_path) {
   return ask_retry(build_text::remove_protection, drive_name(drive_path));
 }
 
-// A build starts over on the first diskette of its set.
-bool fx_build_dialogs::ask_repeat_build() {
-  if (!ask_retry(build_text::repeat_build))
+bool fx_build_dialogs::ask_other_diskette(const std::string& why) {
+  return ask_retry_text(why + "\n\n" +
+                        own_text("Insert another diskette and click OK to try again, or click "
+                                 "Cancel to end the build."));
+}
+
+// A set starts over on its first diskette.
+bool fx_build_dialogs::ask_repeat_build(bool set) {
+  const bool again =
+      set ? ask_retry(build_text::repeat_build)
+          : ask_retry_text(own_text("The boot diskette has to be built again. Click OK to build "
+                                    "it again on the diskette in the drive, or click Cancel to "
+                                    "end the build."));
+  if (!again)
     return false;
   if (!images.empty())
     platform::machine::current().set_drive(images_drive,

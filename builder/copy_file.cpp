@@ -56,6 +56,11 @@ void copy_stream(input_file* source, output_file* target) {
     if (target->error != file_ok)
       return;
     advance_progress(got);
+    // Between two writes: what is written so far stays a sound file system.
+    if (stop_requested()) {
+      target->error = cancelled;
+      return;
+    }
   }
 }
 

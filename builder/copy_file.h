@@ -16,7 +16,8 @@ uint8_t copy_file(input_file* source, const char* source_name, const char* drive
                   const char* target_path, bool split);
 
 // Copies until the end of source, advancing the progress by every chunk;
-// flushes target at the end. Failures stay in the streams' status.
+// flushes target at the end. Failures stay in the streams' status; a stop the
+// user asked for ends the copy after the chunk written, as cancelled.
 void copy_stream(input_file* source, output_file* target);
 
 // Reads up to length bytes, fewer only at the end of the file or on a

@@ -8,8 +8,6 @@
 #include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
 
-#include <cstdarg>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -30,17 +28,6 @@ std::string folded(const std::string& text) {
     line += c;
   }
   return line;
-}
-
-__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  char* text = nullptr;
-  int length = vasprintf(&text, format, arguments);
-  va_end(arguments);
-  std::string result(length < 0 ? "" : text);
-  std::free(text);
-  return result;
 }
 
 } // namespace
@@ -64,30 +51,33 @@ void terminal_build_face::draw_line(const std::string& text) {
   line_drawn = true;
 }
 
+// "volmo.exe 45%, diskette 1 of 2, about 40 s left"; before the first file
+// only what is known.
 void terminal_build_face::draw_progress() {
-  unsigned percent = total == 0 ? 100u : static_cast<unsigned>(done * 100 / total);
+  const build_progress& progress = current_progress();
+  std::string text = copying.empty() ? std::string() : copying + " ";
+  text += std::to_string(progress.percent()) + "%";
+  for (const std::string& part :
+       {progress.diskette_text(), progress.time_left_text(build_progress::clock::now())})
+    if (!part.empty())
+      text += ", " + part;
   // A terminal redrawn for every chunk would slow the build down.
-  if (line_drawn && percent == drawn_percent && copying == drawn_file)
+  if (line_drawn && text == drawn_progress)
     return;
-  drawn_percent = percent;
-  drawn_file = copying;
-  draw_line(formatted("%s %llu/%llu %s %u%%", copying.c_str(),
-                      static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
-                      own_text("bytes"), percent));
+  drawn_progress = text;
+  draw_line(text);
 }
 
 void terminal_build_face::show_status(const std::string&, const std::string& text) {
   draw_line(folded(text));
 }
 
-void terminal_build_face::show_progress(const std::string&, uint32_t bytes) {
-  total = bytes;
-  done = 0;
+void terminal_build_face::show_progress(const std::string&, uint32_t) {
+  copying.clear();
   draw_progress();
 }
 
-void terminal_build_face::advance_progress(uint32_t bytes) {
-  done += bytes;
+void terminal_build_face::advance_progress(uint32_t) {
   draw_progress();
 }
 
@@ -119,6 +109,11 @@ bool terminal_build_face::ask_insert_diskette(const char* drive_path) {
 
 bool terminal_build_face::ask_remove_write_protection(const char* drive_path) {
   show_failure(write_protected, nullptr, nullptr, drive_path);
+  return false;
+}
+
+bool terminal_build_face::ask_other_diskette(const std::string& why) {
+  say(why);
   return false;
 }
 

@@ -26,12 +26,14 @@ public:
   void begin_work() override {}
   void end_work() override {}
   void show_error(int entry, const std::string& argument) override;
+  void tell(const std::string& text) override { say(text); }
   // The diskette's host path: "A:" tells a terminal nothing.
   std::string drive_name(const char* drive_path) override;
   // Each ends the build after saying why.
   bool ask_insert_diskette(const char* drive_path) override;
   bool ask_remove_write_protection(const char* drive_path) override;
-  bool ask_repeat_build() override { return false; }
+  bool ask_other_diskette(const std::string& why) override;
+  bool ask_repeat_build(bool) override { return false; }
   bool ask_redo_volume() override { return false; }
   // The next of the diskettes, made blank at the first one's size when
   // missing, goes into the drive; none left ends the build.
@@ -51,11 +53,8 @@ private:
   bool progress_line;
   std::FILE* err;
   std::string copying;
-  uint64_t total = 0;
-  uint64_t done = 0;
   bool line_drawn = false;
-  unsigned drawn_percent = 0;
-  std::string drawn_file;
+  std::string drawn_progress;
 };
 
 #endif

@@ -8,17 +8,16 @@ volume_prompter::volume_prompter(const char* source_name, const char* drive_path
       numbered(numbered) {}
 
 bool volume_prompter::prompt(uint32_t volume, uint8_t kind) {
-  build_face& face = current_build_face();
   if (kind != 0) {
     std::string name = base_target_path;
     if (numbered)
       name += std::to_string(volume) + ".bin";
     show_failure(kind, name.c_str(), source_name, drive_path);
-    if (!face.ask_redo_volume())
+    if (!ask_redo_volume())
       return false;
-  } else if (!face.ask_next_diskette(drive_path, volume)) {
+  } else if (!ask_next_diskette(drive_path, volume)) {
     return false;
   }
-  face.begin_work();
+  current_build_face().begin_work();
   return true;
 }

@@ -61,17 +61,31 @@ void delete_files_in(const FXString& dir) {
   FindClose(search);
 }
 
+FXString uninstallKey() {
+  return FXStringFormat(uninstall_key, fxqCatalogueText(uninstall_entry_name).text());
+}
+
+bool readInstallationDirectories(FXString& working_dir, FXString& program_dir) {
+  const FXString key = uninstallKey();
+  return readRegistryText(HKEY_LOCAL_MACHINE, key, "WorkingDir", working_dir) &&
+         readRegistryText(HKEY_LOCAL_MACHINE, key, "ProgramDir", program_dir);
+}
+
 } // namespace
+
+bool isInstalled() {
+  FXString working_dir;
+  FXString program_dir;
+  return readInstallationDirectories(working_dir, program_dir);
+}
 
 bool removeInstallation() {
   fillInstallManifest();
-  FXString key = FXStringFormat(uninstall_key, fxqCatalogueText(uninstall_entry_name).text());
+  FXString key = uninstallKey();
   FXString desktop;
   FXString working_dir;
   FXString program_dir;
-  if (!desktopFolder(desktop) ||
-      !readRegistryText(HKEY_LOCAL_MACHINE, key, "WorkingDir", working_dir) ||
-      !readRegistryText(HKEY_LOCAL_MACHINE, key, "ProgramDir", program_dir))
+  if (!desktopFolder(desktop) || !readInstallationDirectories(working_dir, program_dir))
     return false;
   if (isRefusedInstallationDirectory(program_dir) || isRefusedInstallationDirectory(working_dir))
     return false;

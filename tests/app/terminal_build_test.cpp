@@ -37,6 +37,15 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// What the payload's files take on a 1.44 MB diskette (512-byte clusters), in KB.
+unsigned payload_kilobytes(const std::string& program) {
+  uint64_t clusters = 0;
+  for (const char* name : boot_files)
+    clusters += (output_of("unzip -p " + shell_quoted(program) + " " + name).size() + 511) / 512;
+  clusters += (output_of("unzip -p " + shell_quoted(program) + " volmo.exe").size() + 28 + 511) / 512;
+  return static_cast<unsigned>((clusters * 512 + 1023) / 1024);
+}
+
 class terminal_build : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -142,8 +151,11 @@ TEST_F(terminal_build, draws_a_progress_line_only_on_a_terminal) {
                         " /dev/null";
   command_result result = run_command(command);
   ASSERT_EQ(result.status, 0) << result.output;
+  // Before the first file only the per cent: no empty file name.
+  EXPECT_TRUE(contains(result.output, "\rvolmobld: 0%\033[K")) << result.output;
+  EXPECT_FALSE(contains(result.output, "volmobld:  ")) << result.output;
   EXPECT_TRUE(contains(result.output, "\rvolmobld: volmo.exe ")) << result.output;
-  EXPECT_TRUE(contains(result.output, " 100%")) << result.output;
+  EXPECT_TRUE(contains(result.output, "volmo.exe 100%")) << result.output;
   EXPECT_TRUE(contains(result.output, "\r\033[K" + made_message)) << result.output;
 }
 
@@ -180,6 +192,18 @@ TEST_F(volume_set, spans_three_images_made_blank_at_the_first_ones_size) {
   expect_payload_on(SET_PROGRAM, {"a.img", "b.img", "c.img"});
   EXPECT_EQ(check({"a.img", "b.img", "c.img"}), 0) << out;
   EXPECT_TRUE(contains(out, "Satz: Bootdiskette in Ordnung")) << out;
+}
+
+// The progress line names the diskette of the set, as far as it is known.
+TEST_F(volume_set, the_progress_line_names_the_diskette_of_the_set) {
+  command_result result = run_command(
+      "cd " + shell_quoted(dir.string()) + " && env -u DISPLAY script -qec " +
+      shell_quoted(shell_quoted(SET_PROGRAM) + " --build" + floppies({"a.img", "b.img", "c.img"})) +
+      " /dev/null");
+  ASSERT_EQ(result.status, 0) << result.output;
+  for (int diskette = 1; diskette <= 3; ++diskette)
+    EXPECT_TRUE(contains(result.output, "%, Diskette " + std::to_string(diskette) + " von 3"))
+        << diskette << ": " << result.output;
 }
 
 TEST_F(volume_set, check_names_wrong_order_missing_and_foreign_volumes) {
@@ -322,12 +346,17 @@ TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean)
       {VOLMOBLD_PATH, "protected.img",
        "volmobld: Die Diskette in Laufwerk " + path("protected.img") +
            " ist schreibgeschützt.\nvolmobld: Fehler bei Erstellung der Bootdiskette\n"},
+      // Found before sector 0 is written: the image stays as it was.
       {VOLMOBLD_PATH, "full.img",
-       "volmobld: Auf dem Datenträger steht nicht genügend Speicherplatz zur Verfügung.\n"},
+       "volmobld: Auf der Diskette in Laufwerk " + path("full.img") +
+           " sind 1 KB frei, die Startdateien und das Programm brauchen aber " +
+           std::to_string(payload_kilobytes(VOLMOBLD_PATH)) +
+           " KB. Es wurde nichts auf sie geschrieben.\n"},
       {SHORT_PROGRAM, "short.img",
        "volmobld: Datei mouse.com nicht gefunden.\nvolmobld: Fehler bei Erstellung der "
        "Bootdiskette\n"},
   };
+  const std::string full_before = read_host_file(path("full.img"));
   // --quiet keeps the failures.
   for (const char* quiet : {"", " --quiet"})
     for (const auto& c : cases) {
@@ -340,6 +369,7 @@ TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean)
       }
     }
   EXPECT_FALSE(fs::exists(path("missing")));
+  EXPECT_TRUE(read_host_file(path("full.img")) == full_before) << "the full diskette was written";
 }
 
 TEST_F(terminal_build, wrong_command_lines_exit_with_2) {

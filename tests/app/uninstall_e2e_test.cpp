@@ -165,6 +165,15 @@ TEST_F(uninstall_run, no_to_the_first_question_changes_nothing) {
   EXPECT_EQ(tree_of(prefix.path()), before);
 }
 
+// Nothing installed: one box says so before anything is asked; a yes to a
+// question would have led to a second box, "not uninstalled".
+TEST_F(uninstall_run, without_an_installation_says_so_and_asks_nothing) {
+  auto before = tree_of(prefix.path());
+  EXPECT_EQ(run_answering({"Return", "Return"}), 1);
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_EQ(tree_of(prefix.path()), before);
+}
+
 TEST_F(uninstall_run, removes_the_footprint_and_the_restart_completes_it) {
   write_registry("C:\\Programme\\Volumora");
   // 1016 yes, 1018 OK, then 712 (the program's own file waits for the restart) no.

@@ -4,12 +4,18 @@
 
 #include "builder/boot_sector_image.h"
 #include "builder/build_diskette.h"
+#include "builder/build_face.h"
+#include "builder/build_progress_window.h"
 #include "builder/build_texts.h"
+#include "language/own_text.h"
 #include "builder/fx_builder_app.h"
 #include "platform/host/disk_test_hook.h"
 #include "wizard/fx_dialog.h"
 
+#include <fxkeys.h>
+
 #include <fstream>
+#include <set>
 #include <regex>
 
 using namespace FX;
@@ -55,6 +61,36 @@ uint64_t free_bytes(const std::string& image) {
 }
 
 const char drive[] = "A:\\";
+
+const std::string try_another = own_text(
+    "Insert another diskette and click OK to try again, or click Cancel to end the build.");
+
+// A one-diskette build never asks for "the first diskette".
+const std::string build_again =
+    own_text("The boot diskette has to be built again. Click OK to build it again on the "
+             "diskette in the drive, or click Cancel to end the build.");
+
+std::string unformatted(const std::string& drive_name) {
+  return own_format("The diskette in drive %s is not formatted: it holds no FAT file system "
+                    "(FAT12 or FAT16). Nothing has been written to it.",
+                    drive_name.c_str()) +
+         "\n\n" + try_another;
+}
+
+// The clusters of 512 bytes the test payload takes on a 1.44 MB diskette, in KB.
+unsigned payload_kilobytes() {
+  uint64_t clusters = (member("volmo.exe").size() + 28 + 511) / 512;
+  for (const std::string& name : boot_file_names)
+    clusters += (member(name).size() + 511) / 512;
+  return static_cast<unsigned>((clusters * 512 + 1023) / 1024);
+}
+
+std::string too_full(unsigned free_kilobytes) {
+  return own_format("The diskette in drive %s has %u KB free, but the boot files and the program "
+                    "need %u KB on it. Nothing has been written to it.",
+                    "A:", free_kilobytes, payload_kilobytes()) +
+         "\n\n" + try_another;
+}
 
 class build_test : public diskette_test {
 protected:
@@ -128,36 +164,55 @@ TEST_F(build_test, diskette_changed_at_the_protection_prompt_keeps_its_own_forma
   expect_sound_diskette(image());
 }
 
-TEST_F(build_test, disk_that_is_not_fat_is_not_touched) {
+// Random bytes: said as the check says it; another diskette may be tried.
+TEST_F(build_test, unformatted_diskette_is_named_and_another_one_is_taken) {
   write_host_file(image(), pattern(1440 * 1024, 7));
-  boxes.ok();
+  boxes.cancel();
   EXPECT_FALSE(build());
-  EXPECT_EQ(boxes.seen, strings{expected_text(build_text::boot_sector_unread)});
+  EXPECT_EQ(boxes.seen, strings{unformatted("A:")});
   EXPECT_EQ(boot_sector_writes, 0);
   EXPECT_TRUE(same_bytes(read_host_file(image()), pattern(1440 * 1024, 7)));
-}
 
-TEST_F(build_test, full_diskette_is_reported_and_the_repeat_starts_at_the_boot_sector) {
-  format();
-  write_with_mtools(image(), "FILLER.DAT", pattern(free_bytes(image()) - 2048, 3));
-  boxes.ok();
-  boxes.ok([&] { run("mdel -i " + shell_quoted(image()) + " ::FILLER.DAT"); });
-  EXPECT_TRUE(build());
-  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::not_enough_space),
-                                 expected_text(build_text::repeat_build)}));
-  EXPECT_EQ(boot_sector_writes, 2);
+  box_answers retry;
+  retry.ok([&] { format(); });
+  EXPECT_TRUE(build_diskette(drive));
+  EXPECT_TRUE(retry.all_answered());
+  EXPECT_EQ(retry.seen, strings{unformatted("A:")});
   expect_sound_diskette(image());
 }
 
-TEST_F(build_test, full_diskette_given_up_leaves_a_sound_file_system) {
+// 2 KB free: found before sector 0 is written, with the room it takes.
+TEST_F(build_test, full_diskette_is_refused_before_sector_0_is_written) {
   format();
   write_with_mtools(image(), "FILLER.DAT", pattern(free_bytes(image()) - 2048, 3));
-  boxes.ok();
+  const std::string before = read_host_file(image());
   boxes.cancel();
   EXPECT_FALSE(build());
-  EXPECT_EQ(boxes.seen.size(), 2u);
+  EXPECT_EQ(boxes.seen, strings{too_full(2)});
+  EXPECT_EQ(boot_sector_writes, 0);
+  EXPECT_TRUE(read_host_file(image()) == before) << "the diskette was written";
+  EXPECT_EQ(list_with_mtools(image()), strings{"FILLER.DAT"});
+  EXPECT_EQ(fsck_problems(image()), "");
+}
+
+TEST_F(build_test, full_diskette_made_room_on_is_built) {
+  format();
+  write_with_mtools(image(), "FILLER.DAT", pattern(free_bytes(image()) - 2048, 3));
+  boxes.ok([&] { run("mdel -i " + shell_quoted(image()) + " ::FILLER.DAT"); });
+  EXPECT_TRUE(build());
+  EXPECT_EQ(boxes.seen, strings{too_full(2)});
+  EXPECT_EQ(boot_sector_writes, 1);
+  expect_sound_diskette(image());
+}
+
+// A diskette built before holds the same files: their room counts as free.
+TEST_F(build_test, a_built_diskette_is_built_again_in_its_own_room) {
+  format();
+  ASSERT_TRUE(build());
+  write_with_mtools(image(), "FILLER.DAT", pattern(free_bytes(image()), 3));
+  EXPECT_TRUE(build());
+  EXPECT_TRUE(boxes.seen.empty()) << ::testing::PrintToString(boxes.seen);
   run("mdel -i " + shell_quoted(image()) + " ::FILLER.DAT");
-  EXPECT_EQ(list_with_mtools(image()), strings{});
   expect_sound_diskette(image());
 }
 
@@ -173,7 +228,7 @@ TEST_F(build_test, file_that_reads_back_wrong_is_not_left_behind) {
   boxes.cancel();
   EXPECT_FALSE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\splash.run"),
-                                 expected_text(build_text::repeat_build)}));
+                                 build_again}));
   EXPECT_EQ(list_with_mtools(image()), (strings{"kelvane.sys", "kelvane.cfg"}));
   expect_sound_diskette(image());
 }
@@ -191,7 +246,7 @@ TEST_F(build_test, protection_during_the_copy_shows_two_boxes_then_the_repeat) {
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::diskette_protected, "A:"),
                                  expected_text(build_text::build_failed),
-                                 expected_text(build_text::repeat_build)}));
+                                 build_again}));
   expect_sound_diskette(image());
 }
 
@@ -210,7 +265,7 @@ TEST_F(build_test, file_that_reads_back_wrong_is_a_failed_write) {
   boxes.ok();
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\kelvane.sys"),
-                                 expected_text(build_text::repeat_build)}));
+                                 build_again}));
   expect_sound_diskette(image());
 }
 
@@ -226,7 +281,7 @@ TEST_F(build_test, volume_that_reads_back_wrong_is_a_failed_write) {
   boxes.cancel();
   EXPECT_FALSE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\volmo"),
-                                 expected_text(build_text::repeat_build)}));
+                                 build_again}));
   strings files = list_with_mtools(image());
   EXPECT_EQ(std::count(files.begin(), files.end(), "volmo1.bin"), 0);
   expect_sound_diskette(image());
@@ -306,6 +361,114 @@ TEST_F(build_test, setup_mode_runs_the_copy_inside_the_progress_dialogs_modal_st
   EXPECT_EQ(probe.modal_progress, 0);
   EXPECT_GT(probe.other, 0);
   expect_sound_diskette(image());
+}
+
+// Looks at the progress window at every chance FOX gives while the copy
+// runs: the texts it shows, and once the copy has passed stop_at of its
+// bytes, the user's way to stop it.
+enum class stop_way { none, button, escape, close };
+
+class progress_watcher : public FXObject {
+  FXDECLARE(progress_watcher)
+public:
+  enum { ID_LOOK = 1 };
+  progress_watcher(stop_way way = stop_way::none, double stop_at = 0) : way(way), stop_at(stop_at) {
+    FXApp::instance()->addChore(this, ID_LOOK);
+  }
+  ~progress_watcher() override { FXApp::instance()->removeChore(this, ID_LOOK); }
+  long onChore(FXObject*, FXSelector, void*) {
+    FXApp::instance()->addChore(this, ID_LOOK);
+    build_progress_window* window = shown_window();
+    if (window)
+      look_at(window);
+    return 1;
+  }
+  std::set<std::string> states; // what the line below the bar said
+  bool percentage_shown = false;
+  bool stopped = false;
+
+private:
+  static build_progress_window* shown_window() {
+    for (FXWindow* w = FXApp::instance()->getRootWindow()->getFirst(); w; w = w->getNext())
+      if (w->isMemberOf(FXMETACLASS(build_progress_window)) && w->shown())
+        return static_cast<build_progress_window*>(w);
+    return nullptr;
+  }
+  void look_at(build_progress_window* window) {
+    FXProgressBar* bar = window->getBar();
+    percentage_shown |= (bar->getBarStyle() & PROGRESSBAR_PERCENTAGE) != 0;
+    FXWindow* row = bar->getNext();
+    states.insert(static_cast<FXLabel*>(row->getFirst())->getText().text());
+    if (stopped || way == stop_way::none ||
+        bar->getProgress() < stop_at * double(bar->getTotal()))
+      return;
+    stopped = true;
+    FXEvent escape{};
+    escape.type = SEL_KEYPRESS;
+    escape.code = KEY_Escape;
+    switch (way) {
+    case stop_way::button:
+      window->handle(row->getLast(), FXSEL(SEL_COMMAND, build_progress_window::ID_STOP), nullptr);
+      break;
+    case stop_way::escape:
+      window->handle(window, FXSEL(SEL_KEYPRESS, 0), &escape);
+      break;
+    case stop_way::close:
+      window->handle(window, FXSEL(SEL_CLOSE, 0), nullptr);
+      break;
+    case stop_way::none:
+      break;
+    }
+  }
+  stop_way way;
+  double stop_at;
+};
+
+FXDEFMAP(progress_watcher)
+progress_watcher_map[] = {
+    FXMAPFUNC(SEL_CHORE, progress_watcher::ID_LOOK, progress_watcher::onChore),
+};
+FXIMPLEMENT(progress_watcher, FXObject, progress_watcher_map, ARRAYNUMBER(progress_watcher_map))
+
+class stopped_build : public build_test, public ::testing::WithParamInterface<stop_way> {};
+
+// Stopped in the program's volume, after the boot files: the volume begun
+// is gone again, the rest is a sound file system, and the user is told.
+TEST_P(stopped_build, ends_between_two_writes_and_says_what_is_on_the_diskette) {
+  format();
+  progress_watcher watcher(GetParam(), 0.5);
+  boxes.ok();
+  EXPECT_FALSE(build());
+  EXPECT_TRUE(watcher.stopped);
+  EXPECT_EQ(boxes.seen,
+            strings{own_format("The build was stopped. The diskette in drive %s has the new boot "
+                               "code and %u of the %u files of a boot diskette: it is not usable "
+                               "and cannot start a computer. Build it again to use it.",
+                               "A:", 5u, 6u)});
+  EXPECT_EQ(list_with_mtools(image()), boot_file_names);
+  expect_sound_diskette(image());
+}
+
+std::string name_of_way(const ::testing::TestParamInfo<stop_way>& info) {
+  static const char* const names[] = {"none", "button", "escape", "close"};
+  return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(ways, stopped_build,
+                         ::testing::Values(stop_way::button, stop_way::escape, stop_way::close),
+                         name_of_way);
+
+// A set: the window says which diskette of how many; the per cent is in the bar.
+TEST_F(build_test, a_set_shows_its_diskette_and_the_per_cent) {
+  format("mformat", 160);
+  progress_watcher watcher;
+  boxes.ok();
+  EXPECT_TRUE(build());
+  EXPECT_TRUE(watcher.percentage_shown);
+  EXPECT_EQ(watcher.states.count(own_format("diskette %u of %u", 1u, 2u)), 1u)
+      << ::testing::PrintToString(watcher.states);
+  EXPECT_EQ(watcher.states.count(own_format("diskette %u of %u", 2u, 2u)), 1u)
+      << ::testing::PrintToString(watcher.states);
 }
 
 // Blank diskettes of several formatters and sizes: only the jump and the

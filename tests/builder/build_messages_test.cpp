@@ -65,6 +65,8 @@ TEST(build_prompts, answer_true_for_ok_only) {
     bool ok = answer == 0;
     EXPECT_EQ(ask_insert_diskette("B:\\"), ok);
     EXPECT_EQ(ask_remove_write_protection("B:\\"), ok);
+    // A set starts over on its first diskette.
+    expect_diskettes(2);
     EXPECT_EQ(ask_repeat_build(), ok);
     EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::insert_diskette, "B:"),
                                    expected_text(build_text::remove_protection, "B:"),
