@@ -47,9 +47,10 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new mnemonics_environment);
 
-// The hot key a label answers, which FOX keeps to itself.
+// The hot key a label answers, which FOX keeps to itself: read through a
+// pointer to the member, which a derived class may name.
 struct hot_key_of : FXLabel {
-  static FXHotKey in(FXLabel* label) { return static_cast<hot_key_of*>(label)->hotkey; }
+  static FXHotKey in(FXLabel* label) { return label->*(&hot_key_of::hotkey); }
 };
 
 // Every Alt key that two shown widgets of window share, with their texts.
