@@ -58,6 +58,12 @@ bool refused(int error) {
   return error == EROFS || error == EACCES || error == EPERM;
 }
 
+// What the user's permissions refused, which UDisks2 may grant; EROFS is
+// the medium's write protection, which nobody can lift.
+bool permission_refused(int error) {
+  return error == EACCES || error == EPERM;
+}
+
 DWORD open_error(int error, bool write) {
   if (no_medium(error) || error == ENOENT || error == ENOTDIR)
     return ERROR_NOT_READY;
@@ -133,7 +139,7 @@ DWORD floppy_disk::open_looked(const std::string& path, bool write,
                                std::unique_ptr<floppy_disk>* out) {
   int fd = host_calls().open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
   DWORD refusal_error = ERROR_SUCCESS;
-  if (fd < 0 && refused(errno))
+  if (fd < 0 && permission_refused(errno))
     fd = open_refused_device(path, write, &refusal_error);
   if (fd < 0)
     return refusal_error != ERROR_SUCCESS ? refusal_error : open_error(errno, write);

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,8 @@ const sd_bus_calls* sd_bus_library() {
                                  .bind("sd_bus_flush_close_unref", &calls.flush_close_unref)
                                  .bind("sd_bus_set_allow_interactive_authorization",
                                        &calls.set_allow_interactive_authorization)
+                                 .bind("sd_bus_set_method_call_timeout",
+                                       &calls.set_method_call_timeout)
                                  .bind("sd_bus_call_method", &calls.call_method)
                                  .bind("sd_bus_get_property_trivial", &calls.get_property_trivial)
                                  .bind("sd_bus_message_read", &calls.message_read)
@@ -39,6 +43,14 @@ const sd_bus_calls* sd_bus_library() {
                                  .bind("sd_bus_error_has_name", &calls.error_has_name)
                                  .all_bound();
   return loaded ? &calls : nullptr;
+}
+
+bool dismissed_by_person(const sd_bus_calls& sd, const sd_bus_error* error) {
+  for (const char* name : {"org.freedesktop.UDisks2.Error.NotAuthorizedDismissed",
+                           "org.freedesktop.PolicyKit1.Error.Cancelled"})
+    if (sd.error_has_name(error, name))
+      return true;
+  return false;
 }
 
 const udev_calls* udev_library() {

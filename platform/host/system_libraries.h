@@ -6,6 +6,7 @@
 #define PLATFORM_HOST_SYSTEM_LIBRARIES_H
 
 #include <cerrno>
+#include <cstdint>
 
 #include <libudev.h>
 #include <systemd/sd-bus.h>
@@ -16,6 +17,7 @@ struct sd_bus_calls {
   decltype(&::sd_bus_open_system) open_system;
   decltype(&::sd_bus_flush_close_unref) flush_close_unref;
   decltype(&::sd_bus_set_allow_interactive_authorization) set_allow_interactive_authorization;
+  decltype(&::sd_bus_set_method_call_timeout) set_method_call_timeout;
   decltype(&::sd_bus_call_method) call_method;
   decltype(&::sd_bus_get_property_trivial) get_property_trivial;
   decltype(&::sd_bus_message_read) message_read;
@@ -30,6 +32,17 @@ const sd_bus_calls* sd_bus_library();
 
 // What a bus call answers when there is no library to make it with.
 constexpr int no_bus_library = -ELIBACC;
+
+// A call that polkit may answer only after asking a person (UDisks2's open,
+// logind's restart) waits this long, not sd-bus's 25 seconds: a password
+// typed slowly is no refusal, and the daemon would carry the request out
+// after the program had given up on it.
+constexpr unsigned person_answer_minutes = 30;
+constexpr uint64_t person_answer_timeout_usec = person_answer_minutes * 60ull * 1000000ull;
+
+// Whether a call's error says that the person dismissed polkit's dialog,
+// as UDisks2 and polkit name it.
+bool dismissed_by_person(const sd_bus_calls& sd, const sd_bus_error* error);
 
 struct udev_calls {
   decltype(&::udev_new) new_context;

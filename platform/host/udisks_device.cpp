@@ -59,6 +59,17 @@ std::string said(const bus_call& call, int result) {
   return strerror(-result);
 }
 
+// Why the open failed, with a dismissed dialog and a person who never
+// answered told apart from a refusal.
+std::string open_refusal(const bus_call& call, int result) {
+  if (result == -ETIMEDOUT)
+    return own_format("UDisks2 did not open it: no answer within %u minutes",
+                      person_answer_minutes);
+  if (dismissed_by_person(*call.sd, &call.failure))
+    return own_text("UDisks2 did not open it: the password dialog was cancelled");
+  return own_format("UDisks2 did not open it: %s", said(call, result).c_str());
+}
+
 // OpenDevice where the daemon has it (2.10 and later); before, the one call
 // that gives a descriptor for both reading and writing is OpenForBenchmark,
 // whose O_DIRECT is taken off again, since the layer's buffers are not
@@ -66,6 +77,7 @@ std::string said(const bus_call& call, int result) {
 int open_device(bus_call* call, const std::string& object, bool write, std::string* why) {
   const sd_bus_calls* sd = call->sd;
   sd->set_allow_interactive_authorization(call->bus, 1);
+  sd->set_method_call_timeout(call->bus, person_answer_timeout_usec);
   int result = sd->call_method(call->bus, udisks, object.c_str(), block_interface, "OpenDevice",
                                &call->failure, &call->reply, "sa{sv}", write ? "rw" : "r", 0);
   if (result < 0 && sd->error_has_name(&call->failure, SD_BUS_ERROR_UNKNOWN_METHOD)) {
@@ -76,7 +88,7 @@ int open_device(bus_call* call, const std::string& object, bool write, std::stri
   }
   int fd = -1;
   if (result < 0 || sd->message_read(call->reply, "h", &fd) < 0) {
-    *why = own_format("UDisks2 did not open it: %s", said(*call, result).c_str());
+    *why = open_refusal(*call, result);
     return -1;
   }
   int own = fcntl(fd, F_DUPFD_CLOEXEC, 3);

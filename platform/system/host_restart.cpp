@@ -36,7 +36,13 @@ const char* logind_method(UINT flags) {
   return (flags & EWX_REBOOT) ? "Reboot" : nullptr;
 }
 
-DWORD error_of_bus(int result) {
+// A dismissed password dialog is the person's answer; a call that ran out
+// of time had none.
+DWORD error_of_bus(const sd_bus_calls& sd, int result, const sd_bus_error* failure) {
+  if (dismissed_by_person(sd, failure))
+    return ERROR_CANCELLED;
+  if (result == -ETIMEDOUT)
+    return ERROR_TIMEOUT;
   if (result == -EACCES || result == -EPERM)
     return ERROR_ACCESS_DENIED;
   return ERROR_NOT_READY;
@@ -73,20 +79,24 @@ bool ask_host_to_restart(UINT flags, DWORD* error) {
     return false;
   }
   const sd_bus_calls* sd = sd_bus_library();
-  sd_bus* bus = nullptr;
-  int result = sd ? sd->open_system(&bus) : no_bus_library;
-  if (result >= 0) {
-    sd_bus_error failure = SD_BUS_ERROR_NULL;
-    result = sd->call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
-                             "org.freedesktop.login1.Manager", method, &failure, nullptr, "b", 1);
-    sd->error_free(&failure);
-    sd->flush_close_unref(bus);
-  }
-  if (result < 0) {
-    *error = error_of_bus(result);
+  if (sd == nullptr) {
+    *error = ERROR_NOT_READY;
     return false;
   }
-  return true;
+  sd_bus* bus = nullptr;
+  sd_bus_error failure = SD_BUS_ERROR_NULL;
+  int result = sd->open_system(&bus);
+  if (result >= 0) {
+    // Interactive: polkit may ask the person, who takes his time.
+    sd->set_method_call_timeout(bus, person_answer_timeout_usec);
+    result = sd->call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
+                             "org.freedesktop.login1.Manager", method, &failure, nullptr, "b", 1);
+    sd->flush_close_unref(bus);
+  }
+  if (result < 0)
+    *error = error_of_bus(*sd, result, &failure);
+  sd->error_free(&failure);
+  return result >= 0;
 }
 
 } // namespace platform

@@ -8,18 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using lines = std::vector<std::string>;
 
 const std::string held = "inhibit sleep:idle|volmobld|Writing a boot diskette|block";
@@ -79,8 +76,12 @@ TEST_P(sleep_lock, is_held_while_a_build_writes_to_a_device) {
   ASSERT_EQ(build.status, 0) << build.output;
   lines heard = {"ready"};
   heard.insert(heard.end(), GetParam().logind_heard.begin(), GetParam().logind_heard.end());
-  wait_for_lines(log(), heard.size());
-  std::this_thread::sleep_for(100ms); // what would show a request too many
+  ASSERT_TRUE(wait_for_lines(log(), heard.size())) << "heard only what the log holds";
+  // Every request of the finished build reached the stand-in before this
+  // mark; one too many stands before it.
+  ASSERT_TRUE(mark_stand_in_logind(*bus, "after the build"));
+  heard.push_back("mark after the build");
+  ASSERT_TRUE(wait_for_lines(log(), heard.size()));
   EXPECT_EQ(lines_of_file(log()), heard);
   EXPECT_EQ(run_command("fsck.fat -n " + shell_quoted(floppy) + " >/dev/null").status, 0);
 }

@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -126,8 +127,9 @@ protected:
       fs::permissions(device, fs::perms::others_read, fs::perm_options::add);
   }
 
-  // The program as the user, on the machine whose drive A: is the device.
-  pid_t run_program_as_user() {
+  // The program as the user, on the machine whose drive A: is the device;
+  // with groups ("--groups=6"), a member of those groups.
+  pid_t run_program_as_user(const std::string& groups = "--clear-groups") {
     setenv("HOME", (root / "home").c_str(), 1);
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
@@ -135,7 +137,7 @@ protected:
     const std::string user_id = std::to_string(account->pw_uid);
     const std::string group_id = std::to_string(account->pw_gid);
     return session.start("/usr/bin/setpriv",
-                         {"--reuid=" + user_id, "--regid=" + group_id, "--clear-groups", "/bin/sh",
+                         {"--reuid=" + user_id, "--regid=" + group_id, groups, "/bin/sh",
                           "-c", "exec \"$0\" 2>\"$1\"", VOLMOBLD_PATH, stderr_file().string()});
   }
 
@@ -246,6 +248,53 @@ TEST_F(udisks_build, an_allowed_user_builds_the_diskette_through_udisks) {
   for (const char* name : {"kelvane.sys", "kelvane.cfg", "mouse.com", "volmo1.bin"})
     EXPECT_NE(listing.find(name), std::string::npos) << name << " missing: " << listing;
   EXPECT_EQ(read_file(stderr_file()), "");
+}
+
+// A write-protected diskette (a read-only loop device) in a drive the user
+// may write as a member of its group: the kernel's EROFS is the write
+// protection, which no password lifts, so the prompt to remove it comes and
+// UDisks2, and through it polkit, is never asked.
+TEST_F(udisks_build, a_write_protected_diskette_gets_the_prompt_without_asking_polkit) {
+  ASSERT_EQ(status_of("losetup -d " + shell_quoted(device)), 0);
+  command_result loop = run_command("losetup -r --find --show " + shell_quoted(image.string()));
+  ASSERT_EQ(loop.status, 0) << loop.output;
+  device = loop.output.substr(0, loop.output.find('\n'));
+  std::ofstream(root / "prefix" / "machine.ini")
+      << "[system]\nfamily = nt\nrestart = record\n\n[drives]\nA = floppy:" << device
+      << "\nZ = fixed:/\n";
+  // polkit notes every question about UDisks2 in a file.
+  const fs::path asked = root / "asked";
+  fs::create_directories(asked);
+  fs::permissions(asked, fs::perms::all, fs::perm_options::replace);
+  start_services("polkit.addRule(function(action, subject) {\n"
+                 "  if (action.id.indexOf(\"org.freedesktop.udisks2.\") == 0) {\n"
+                 "    polkit.spawn([\"/bin/touch\", \"" +
+                     (asked / "polkit").string() +
+                     "\"]);\n"
+                     "    return polkit.Result.YES;\n  }\n});\n",
+                 false);
+  struct stat node;
+  ASSERT_EQ(stat(device.c_str(), &node), 0);
+  const std::string group = "--groups=" + std::to_string(node.st_gid);
+  ASSERT_EQ(status_of("/usr/bin/setpriv --reuid=" + std::to_string(account->pw_uid) +
+                      " --regid=" + std::to_string(account->pw_gid) + " " + group +
+                      " head -c 1 " + shell_quoted(device)),
+            0)
+      << "the user reads the device as a member of its group";
+  const std::string before = read_file(device);
+  unsigned long wizard = 0;
+  pid_t program = run_program_as_user(group);
+  unsigned long box = start_the_build(program, &wizard);
+  ASSERT_NE(box, 0u) << read_file(stderr_file());
+  // The open that polkit would have been asked about came before the box.
+  EXPECT_FALSE(fs::exists(asked / "polkit")) << "polkit was asked";
+  EXPECT_EQ(session.window_name(box), "Fehler");
+  picture(box, "udisks-write-protected");
+  session.press(box, "Escape");
+  EXPECT_EQ(session.exit_code_of(program, std::chrono::seconds(60)), 0);
+  EXPECT_EQ(read_file(stderr_file()), "") << "UDisks2 was asked";
+  EXPECT_FALSE(fs::exists(asked / "polkit")) << "polkit was asked";
+  EXPECT_TRUE(read_file(device) == before) << "the device changed";
 }
 
 // Refused by polkit: a device the user may read, and one the user may not

@@ -11,16 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using lines = std::vector<std::string>;
 
 class logind_requests : public ::testing::Test {
@@ -51,8 +48,7 @@ TEST_F(logind_requests, the_write_lock_blocks_sleep_and_idle_until_released) {
     ASSERT_TRUE(wait_for_lines(log(), 2));
     EXPECT_EQ(lines_of_file(log()),
               (lines{"ready", "inhibit sleep:idle|volmobld|Writing a boot diskette|block"}));
-    std::this_thread::sleep_for(100ms); // what would show a release too early
-    EXPECT_EQ(lines_of_file(log()).size(), 2u) << "released while held";
+    EXPECT_FALSE(stand_in_logind_saw_release(*bus)) << "released while held";
   }
   ASSERT_TRUE(wait_for_lines(log(), 3));
   EXPECT_EQ(lines_of_file(log()).back(), "released");

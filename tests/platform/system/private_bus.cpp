@@ -1,4 +1,5 @@
 #include "private_bus.h"
+#include "shell_command.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,8 +117,33 @@ void private_bus::stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-bool start_stand_in_logind(private_bus& bus, const std::string& log) {
-  return bus.start({SYSTEM_PYTHON, STAND_IN_LOGIND, bus.address(), log}) > 0 &&
+bool start_stand_in_logind(private_bus& bus, const std::string& log, const std::string& answer) {
+  return bus.start({SYSTEM_PYTHON, STAND_IN_LOGIND, bus.address(), log, answer}) > 0 &&
+         wait_for_lines(log, 1);
+}
+
+namespace {
+
+command_result call_stand_in_logind(const private_bus& bus, const std::string& call) {
+  return run_command("busctl --address=" + shell_quoted(bus.address()) +
+                     " call org.freedesktop.login1 /org/freedesktop/login1 "
+                     "org.freedesktop.login1.Manager " +
+                     call + " 2>&1");
+}
+
+} // namespace
+
+bool mark_stand_in_logind(const private_bus& bus, const std::string& text) {
+  return call_stand_in_logind(bus, "Mark s " + shell_quoted(text)).status == 0;
+}
+
+bool stand_in_logind_saw_release(const private_bus& bus) {
+  return call_stand_in_logind(bus, "Released").output == "b true\n";
+}
+
+bool start_stand_in_udisks(private_bus& bus, const std::string& log, const std::string& device,
+                           const std::string& answer) {
+  return bus.start({SYSTEM_PYTHON, STAND_IN_UDISKS, bus.address(), log, device, answer}) > 0 &&
          wait_for_lines(log, 1);
 }
 

@@ -34,8 +34,23 @@ private:
 
 // Starts the stand-in for systemd-logind on bus; it writes every request it
 // answers to log, one line each, after a first line "ready" once it holds
-// logind's name. True when it got that far within 15 s.
-bool start_stand_in_logind(private_bus& bus, const std::string& log);
+// logind's name. True when it got that far within 15 s. answer: how a
+// restart is answered ("now", "after:SECONDS", "dismissed").
+bool start_stand_in_logind(private_bus& bus, const std::string& log,
+                           const std::string& answer = "now");
+
+// Has the stand-in logind on bus note "mark TEXT" after the requests that
+// reached it before; true when the call went through.
+bool mark_stand_in_logind(const private_bus& bus, const std::string& text);
+
+// Whether the stand-in logind sees every lock it handed out released, at
+// this moment.
+bool stand_in_logind_saw_release(const private_bus& bus);
+
+// The same for a stand-in of udisksd that knows the block device and answers
+// its opening as answer says ("after:SECONDS", "dismissed").
+bool start_stand_in_udisks(private_bus& bus, const std::string& log, const std::string& device,
+                           const std::string& answer);
 
 // Lines of a text file; none when it does not exist.
 std::vector<std::string> lines_of_file(const std::string& path);
