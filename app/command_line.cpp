@@ -9,7 +9,9 @@
 #include "platform/windows/display_probe.h"
 
 #include <getopt.h>
+#include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +56,23 @@ char uninstall_switch[] = "-uninstall";
 char reboot_switch[] = "-reboot";
 char under_install_switch[] = "under_install";
 
+// An argument and where it stood on the command line.
+struct placed_argument {
+  int position;
+  char* text;
+};
+
+// What getopt_long reads: the program name and every "--" option with its
+// value, each with its position on the command line.
+struct gnu_arguments {
+  std::vector<char*> texts;
+  std::vector<int> positions;
+  void add(int position, char* text) {
+    texts.push_back(text);
+    positions.push_back(position);
+  }
+};
+
 struct gnu_options {
   bool help = false;
   bool version = false;
@@ -63,7 +82,8 @@ struct gnu_options {
   std::vector<const char*> floppies;
   std::vector<const char*> isos;
   std::vector<const char*> usbs;
-  std::vector<char*> own_switches;
+  // The program's switches that GNU forms stood for, where they stood.
+  std::vector<placed_argument> own_switches;
 };
 
 int wrong_usage(const std::string& message) {
@@ -92,26 +112,30 @@ bool wants_next_argument(const char* argument) {
   return false;
 }
 
-// What getopt_long reads (the program name and every "--" option with its
-// value) apart from what the application reads (everything else, in order).
-void separate(int argc, char** argv, std::vector<char*>* gnu, std::vector<char*>* kept) {
-  gnu->push_back(argv[0]);
-  kept->push_back(argv[0]);
+// What getopt_long reads apart from what the application reads (everything
+// else, in order).
+void separate(int argc, char** argv, gnu_arguments* gnu, std::vector<placed_argument>* kept) {
+  gnu->add(0, argv[0]);
+  kept->push_back({0, argv[0]});
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     char* a = argv[i];
     if (options_end) {
-      kept->push_back(a);
+      kept->push_back({i, a});
     } else if (std::strcmp(a, "--") == 0) {
       options_end = true;
     } else if (std::strncmp(a, "--", 2) == 0) {
-      gnu->push_back(a);
-      if (wants_next_argument(a) && i + 1 < argc)
-        gnu->push_back(argv[++i]);
+      gnu->add(i, a);
+      if (wants_next_argument(a) && i + 1 < argc) {
+        ++i;
+        gnu->add(i, argv[i]);
+      }
     } else {
-      kept->push_back(a);
-      if (takes_toolkit_value(a) && i + 1 < argc)
-        kept->push_back(argv[++i]);
+      kept->push_back({i, a});
+      if (takes_toolkit_value(a) && i + 1 < argc) {
+        ++i;
+        kept->push_back({i, argv[i]});
+      }
     }
   }
 }
@@ -121,9 +145,10 @@ std::string option_name(const char* argument) {
   return std::string(argument, std::strcspn(argument, "="));
 }
 
-std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
+std::optional<int> parse(gnu_arguments& arguments, gnu_options* out) {
   opterr = 0;
   optind = 0; // a fresh scan, also when a test parses more than once
+  std::vector<char*>& gnu = arguments.texts;
   int argc = static_cast<int>(gnu.size());
   gnu.push_back(nullptr);
   for (;;) {
@@ -131,6 +156,8 @@ std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
     int c = getopt_long(argc, gnu.data(), ":", long_options, &index);
     if (c == -1)
       break;
+    // Only "--" options are read, so a switch just read is the last one.
+    auto position = [&] { return arguments.positions[static_cast<size_t>(optind - 1)]; };
     switch (c) {
     case help_option:
       out->help = true;
@@ -160,13 +187,13 @@ std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
       out->quiet = true;
       break;
     case uninstall_option:
-      out->own_switches.push_back(uninstall_switch);
+      out->own_switches.push_back({position(), uninstall_switch});
       break;
     case reboot_option:
-      out->own_switches.push_back(reboot_switch);
+      out->own_switches.push_back({position(), reboot_switch});
       break;
     case under_install_option:
-      out->own_switches.push_back(under_install_switch);
+      out->own_switches.push_back({position(), under_install_switch});
       break;
     case ':':
       return wrong_usage(
@@ -182,13 +209,26 @@ std::optional<int> parse(std::vector<char*>& gnu, gnu_options* out) {
   return std::nullopt;
 }
 
-std::optional<int> check_combination(const gnu_options& options, int kept_count) {
+// An argument of the application's: a toolkit option or a program switch
+// ("under_install" is one without a dash).
+bool is_switch(const char* argument) {
+  return argument[0] == '-' || strcasecmp(argument, under_install_switch) == 0;
+}
+
+std::optional<int> check_combination(const gnu_options& options,
+                                     const std::vector<placed_argument>& kept) {
   if (options.build && options.check)
     return wrong_usage(own_text("options '--build' and '--check' exclude each other"));
   bool terminal = options.build || options.check;
-  if (terminal && (!options.own_switches.empty() || kept_count > 1))
-    return wrong_usage(own_format("option '--%s' takes no other switch or toolkit option",
-                                  options.build ? "build" : "check"));
+  const char* command = options.build ? "build" : "check";
+  if (terminal && (!options.own_switches.empty() ||
+                   std::any_of(kept.begin() + 1, kept.end(),
+                               [](const placed_argument& a) { return is_switch(a.text); })))
+    return wrong_usage(
+        own_format("option '--%s' takes no other switch or toolkit option", command));
+  if (terminal && kept.size() > 1)
+    return wrong_usage(
+        own_format("option '--%s' takes no argument: '%s'", command, kept[1].text));
   if (!terminal && options.floppies.size() > 1)
     return wrong_usage(own_text("several '--floppy' are for '--build' and '--check' only"));
   const size_t media = options.isos.size() + options.usbs.size();
@@ -196,6 +236,8 @@ std::optional<int> check_combination(const gnu_options& options, int kept_count)
     return wrong_usage(own_text("options '--iso' and '--usb' are for '--build' and '--check'"));
   if (media > 1 || (media == 1 && !options.floppies.empty()))
     return wrong_usage(own_text("one medium at a time: '--floppy', '--iso' or '--usb'"));
+  if (options.quiet && !options.build)
+    return wrong_usage(own_text("option '--quiet' is for '--build' only"));
   return std::nullopt;
 }
 
@@ -220,15 +262,18 @@ std::optional<int> require_display(int argc, char** argv) {
   return failure;
 }
 
-// argv as the application reads it: the arguments kept, then the switches
-// the GNU forms stand for.
-void rewrite_arguments(const std::vector<char*>& kept, const gnu_options& options, int& argc,
+// argv as the application reads it: the arguments kept and the switches the
+// GNU forms stand for, each where it stood, so the first one given counts
+// whatever its form.
+void rewrite_arguments(std::vector<placed_argument> kept, const gnu_options& options, int& argc,
                        char** argv) {
+  kept.insert(kept.end(), options.own_switches.begin(), options.own_switches.end());
+  std::sort(kept.begin(), kept.end(), [](const placed_argument& a, const placed_argument& b) {
+    return a.position < b.position;
+  });
   int at = 0;
-  for (char* argument : kept)
-    argv[at++] = argument;
-  for (char* argument : options.own_switches)
-    argv[at++] = argument;
+  for (const placed_argument& argument : kept)
+    argv[at++] = argument.text;
   argv[at] = nullptr;
   argc = at;
 }
@@ -236,7 +281,8 @@ void rewrite_arguments(const std::vector<char*>& kept, const gnu_options& option
 } // namespace
 
 std::optional<int> handle_command_line(int& argc, char** argv) {
-  std::vector<char*> gnu, kept;
+  gnu_arguments gnu;
+  std::vector<placed_argument> kept;
   separate(argc, argv, &gnu, &kept);
   gnu_options options;
   if (std::optional<int> status = parse(gnu, &options))
@@ -249,7 +295,7 @@ std::optional<int> handle_command_line(int& argc, char** argv) {
     std::printf("%s %s\n", program, VOLMOBLD_VERSION);
     return success;
   }
-  if (std::optional<int> status = check_combination(options, static_cast<int>(kept.size())))
+  if (std::optional<int> status = check_combination(options, kept))
     return status;
   if (!options.isos.empty())
     return options.build ? build_cd_image_from_terminal(options.isos[0], options.quiet)

@@ -1,6 +1,7 @@
 // The entry routine: the command line, then either a command that runs on
 // the terminal or the window module with one of the three flows.
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "app/stderr_copy.h"
 #include "app/window_module.h"
 #include "payload/catalogue.h"
@@ -80,7 +81,8 @@ std::optional<int> take_command_line(int& argc, char** argv) {
     std::fputs(machine_at_start.failure.c_str(), stderr);
     if (!windowless)
       show_start_error_box(given, machine_at_start.failure);
-    return 2;
+    return failure; // the job cannot be done; the command line may be right
+
   }
   if (windowless)
     return handle_command_line(argc, argv);

@@ -7,12 +7,19 @@
 #include "builder/terminal_build_face.h"
 #include "language/own_text.h"
 #include "platform/machine/floppy_backing.h"
+#include "platform/host/host_paths.h"
 #include "platform/machine/machine.h"
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // Catalogue entries
 constexpr int diskette_made = 221; // "Die Volumora-Diskette wurde erfolgreich erstellt. ..."
@@ -58,13 +65,23 @@ int build_from_terminal(const std::vector<const char*>& floppies, bool quiet) {
 int check_from_terminal(const std::vector<const char*>& floppies) {
   std::vector<std::string> paths;
   char letter = 'A';
-  if (!choose_diskettes(floppies, &paths, &letter))
+  if (floppies.empty() && !first_floppy_drive(&paths.emplace_back(), &letter))
     return failure;
-  for (size_t i = 0; i < paths.size(); ++i) {
+  for (const char* argument : floppies) {
+    const std::string path = platform::absolute_host_path(argument);
     std::string why;
-    if (platform::examine_floppy_backing(paths[i], &why) == platform::floppy_backing::missing)
-      return failed(std::string(floppies.empty() ? paths[i].c_str() : floppies[i]) + ": " +
-                    own_text("no such file"));
+    switch (platform::examine_floppy_backing(path, &why)) {
+    case platform::floppy_backing::missing:
+      return failed(std::string(argument) + ": " + own_text("no such file"));
+    case platform::floppy_backing::unusable:
+      // A file that is no diskette is the check's finding, said in its report.
+      if (!is_regular_file(path))
+        return failed(std::string(argument) + ": " + why);
+      break;
+    case platform::floppy_backing::usable:
+      break;
+    }
+    paths.push_back(path);
   }
   bool sound =
       check_diskettes(paths, [](const std::string& line) { std::printf("%s\n", line.c_str()); });

@@ -3,12 +3,14 @@
 #include "app/builder_pictures.h"
 
 #include "builder/command_switches.h"
+#include "language/own_text.h"
 #include "setup/system_restart.h"
 #include "setup/uninstall_flow.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 using namespace FX;
@@ -42,6 +44,11 @@ HWND vmo_app::activeModalWindow(WPARAM) {
   if (getModality() != MODAL_FOR_WINDOW || !modal)
     return nullptr;
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(modal->id()));
+}
+
+void vmo_app::onGivingWay() {
+  std::fprintf(stderr, "volmobld: %s\n",
+               own_text("the program runs already; its window was brought to the front"));
 }
 
 // The removal's message boxes belong to the root window; the wizard stays hidden.

@@ -19,6 +19,8 @@ public:
 
   // The window the toolkit currently runs a modal loop for, or null.
   HWND activeModalWindow(WPARAM wparam) override;
+  // Says on stderr why this copy ends at once with status 1.
+  void onGivingWay() override;
 
   virtual void runUninstall();
   virtual void runRestartToBootMedium();

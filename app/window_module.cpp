@@ -17,9 +17,12 @@ using error_box_call = void (*)(int argc, char** argv, const char* message);
 
 // Only where the program itself lies: beside it in a build tree, in its
 // library directory once installed. Never the working directory or the
-// library path, whose owner may not be the program's.
+// library path, whose owner may not be the program's: without the program's
+// own absolute path there is nowhere to look.
 std::vector<std::string> module_candidates() {
   const std::string& program = platform::module_host_path();
+  if (program.empty() || program[0] != '/')
+    return {};
   const std::string directory = program.substr(0, program.rfind('/') + 1);
   return {directory + window_module_name,
           directory + VOLMOBLD_LIBRARY_DIR_FROM_PROGRAM + "/" + window_module_name};
@@ -29,8 +32,10 @@ std::vector<std::string> module_candidates() {
 // or it lacks the entry.
 void* window_entry(const char* name) {
   static void* module = nullptr;
-  std::string why = own_text("not found");
-  for (const std::string& path : module_candidates()) {
+  const std::vector<std::string> candidates = module_candidates();
+  std::string why = candidates.empty() ? own_text("the program's own path is unknown")
+                                       : own_text("not found");
+  for (const std::string& path : candidates) {
     if (module)
       break;
     if (access(path.c_str(), F_OK) == 0) {

@@ -89,6 +89,14 @@ private:
   platform::fat::disk_call call;
 };
 
+// The most volumes a set of a program of size bytes can have: every volume
+// but the first carries at least one byte of it.
+uint32_t most_volumes_for(int64_t size) {
+  if (size < 0)
+    return UINT32_MAX;
+  return static_cast<uint32_t>(std::clamp<int64_t>(size, 1, UINT32_MAX));
+}
+
 struct volume_found {
   size_t diskette = 0; // position on the command line
   std::string file;
@@ -121,16 +129,24 @@ private:
   void check_boot_sector(diskette_reader& reader, const std::string& where);
   void check_boot_file(diskette_reader& reader, const std::string& where, const char* name);
   void find_volumes(diskette_reader& reader, size_t index);
+  bool number_of_a_set(size_t index, const std::string& name, uint64_t number);
   void read_volume(diskette_reader& reader, size_t index, const named_entry& file,
                    uint32_t file_number);
   void check_set_order();
+  void check_each_volume_once();
+  void report_missing_volumes();
+  void check_set_total();
+  void compare_volumes(size_t index);
   void check_volume_data(diskette_reader& reader, const volume_found& volume, uint64_t at);
   uint64_t payload_offset(const volume_found& volume) const;
 
   const std::vector<std::string>& diskettes;
   const std::function<void(const std::string&)>& line;
   std::vector<volume_found> volumes;
+  // The set's volumes by number, each number once; filled by check_set_order.
+  std::map<uint32_t, const volume_found*> set_volumes;
   uint32_t set_identifier = 0;
+  int64_t program_size = -1;
   bool sound = true;
 };
 
@@ -205,30 +221,56 @@ void checker::check_boot_file(diskette_reader& reader, const std::string& where,
   report(where, name, own_text("sound"), false);
 }
 
-// Volume files are "volmo" with a number and ".bin"; anything else on the
-// diskette is no concern of the check.
-bool volume_file_number(const std::string& name, uint32_t* number) {
+// Volume files are "volmo" with a decimal number and ".bin", in any letter
+// case; anything else on the diskette is no concern of the check. The number
+// is read as far as 64 bits go and kept there beyond.
+bool volume_file_number(const std::string& name, uint64_t* number) {
   std::string lower = name;
   for (char& c : lower)
     c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  unsigned value = 0;
-  int used = 0;
-  if (std::sscanf(lower.c_str(), "volmo%u.bin%n", &value, &used) != 1 ||
-      used != static_cast<int>(lower.size()) || value == 0)
+  const std::string prefix = "volmo", suffix = ".bin";
+  if (lower.size() <= prefix.size() + suffix.size() || lower.compare(0, prefix.size(), prefix) ||
+      lower.compare(lower.size() - suffix.size(), suffix.size(), suffix))
     return false;
+  uint64_t value = 0;
+  for (size_t at = prefix.size(); at < lower.size() - suffix.size(); ++at) {
+    if (lower[at] < '0' || lower[at] > '9')
+      return false;
+    unsigned digit = static_cast<unsigned>(lower[at] - '0');
+    value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
+  }
   *number = value;
   return true;
 }
 
+// A number outside what a set of volmo.exe can hold is said here, before
+// anything counts or walks over it.
+bool checker::number_of_a_set(size_t index, const std::string& name, uint64_t number) {
+  const uint32_t most = most_volumes_for(program_size);
+  if (number >= 1 && number <= most)
+    return true;
+  report(diskettes[index], name,
+         format(own_text("a volume number outside 1 to %u, what a set of volmo.exe can hold"),
+                most),
+         true);
+  return false;
+}
+
 void checker::find_volumes(diskette_reader& reader, size_t index) {
-  std::map<uint32_t, named_entry> files;
+  std::vector<std::pair<uint32_t, named_entry>> files;
+  bool any = false;
   for (const named_entry& file : reader.root_entries()) {
-    uint32_t number = 0;
-    if (!file.entry.is_directory() && volume_file_number(file.display_name(), &number))
-      files.emplace(number, file);
+    uint64_t number = 0;
+    if (file.entry.is_directory() || !volume_file_number(file.display_name(), &number))
+      continue;
+    any = true;
+    if (number_of_a_set(index, file.display_name(), number))
+      files.emplace_back(static_cast<uint32_t>(number), file);
   }
-  if (files.empty())
+  if (!any)
     report(diskettes[index], "volmo*.bin", own_text("no volume of the set"), true);
+  std::stable_sort(files.begin(), files.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [number, file] : files)
     read_volume(reader, index, file, number);
 }
@@ -293,10 +335,10 @@ void checker::read_volume(diskette_reader& reader, size_t index, const named_ent
 
 void checker::check_set_order() {
   // The set is the one of volume 1; without it, the one most volumes carry.
-  std::map<uint32_t, int> votes;
+  std::map<uint32_t, uint64_t> votes;
   for (const volume_found& v : volumes)
-    votes[v.identifier] += v.number == 1 ? 1000 : 1;
-  int best = -1;
+    votes[v.identifier] += v.number == 1 ? uint64_t(1) << 32 : 1;
+  uint64_t best = 0;
   for (const auto& [identifier, count] : votes)
     if (count > best) {
       best = count;
@@ -313,16 +355,6 @@ void checker::check_set_order() {
                     v.identifier, set_identifier),
              true);
   }
-  std::string set = own_text("volume set");
-  const volume_found* first = nullptr;
-  uint64_t held = 0;
-  uint32_t highest = 0;
-  for (const volume_found* v : of_set) {
-    held += v->data_bytes;
-    highest = std::max(highest, v->number);
-    if (v->number == 1)
-      first = v;
-  }
   bool in_order = true;
   for (size_t i = 1; i < of_set.size(); ++i)
     if (of_set[i]->number <= of_set[i - 1]->number)
@@ -332,34 +364,72 @@ void checker::check_set_order() {
     for (const volume_found* v : of_set)
       order += std::string(order.empty() ? " " : ", ") +
                format(own_text("volume %u on diskette %zu"), v->number, v->diskette + 1);
-    report(set, format("%08x", set_identifier), own_text("volumes in the wrong order:") + order,
+    report(own_text("volume set"), format("%08x", set_identifier),
+           own_text("volumes in the wrong order:") + order, true);
+  }
+  check_each_volume_once();
+  report_missing_volumes();
+}
+
+// A number the set holds twice: the first one found counts, the other is
+// no volume of the set.
+void checker::check_each_volume_once() {
+  for (volume_found& v : volumes) {
+    if (!v.of_set)
+      continue;
+    auto [first, added] = set_volumes.emplace(v.number, &v);
+    if (added)
+      continue;
+    v.of_set = false;
+    report(diskettes[v.diskette], v.file,
+           format(own_text("volume %u a second time: %s on diskette %zu is volume %u"), v.number,
+                  first->second->file.c_str(), first->second->diskette + 1, v.number),
            true);
   }
+}
+
+// One line for each run of numbers that no volume carries.
+void checker::report_missing_volumes() {
+  const std::string set = format("%08x", set_identifier);
+  uint32_t expected = 1;
   bool gap = false;
-  for (uint32_t number = 1; number <= highest; ++number)
-    if (std::none_of(of_set.begin(), of_set.end(),
-                     [&](const volume_found* v) { return v->number == number; })) {
-      report(set, format("%08x", set_identifier), format(own_text("volume %u missing"), number),
+  for (const auto& [number, volume] : set_volumes) {
+    if (number > expected) {
+      report(own_text("volume set"), set,
+             number - 1 == expected
+                 ? format(own_text("volume %u missing"), expected)
+                 : format(own_text("volumes %u to %u missing"), expected, number - 1),
              true);
       gap = true;
     }
-  if (gap)
+    expected = number + 1;
+  }
+  if (!gap)
+    check_set_total();
+}
+
+void checker::check_set_total() {
+  auto first_entry = set_volumes.find(1);
+  if (first_entry == set_volumes.end())
     return;
-  std::unique_ptr<input_file> program(open_archived("volmo.exe"));
-  int64_t program_size = program ? program->size() : -1;
-  if (first != nullptr && program_size >= 0 && first->total != uint64_t(program_size))
+  const volume_found* first = first_entry->second;
+  uint64_t held = 0;
+  for (const auto& [number, volume] : set_volumes)
+    held += volume->data_bytes;
+  const uint32_t highest = set_volumes.rbegin()->first;
+  if (program_size >= 0 && first->total != uint64_t(program_size))
     report(diskettes[first->diskette], first->file,
            format(own_text("total %llu at offset 20, volmo.exe has %lld bytes"),
                   static_cast<unsigned long long>(first->total),
                   static_cast<long long>(program_size)),
            true);
-  else if (first != nullptr && held < first->total)
-    report(set, format("%08x", set_identifier),
+  else if (held < first->total)
+    report(own_text("volume set"), format("%08x", set_identifier),
            format(own_text("volume %u missing: the volumes hold %llu of %llu bytes"), highest + 1,
                   static_cast<unsigned long long>(held),
                   static_cast<unsigned long long>(first->total)),
            true);
-  else if (first != nullptr && held > first->total)
+  else if (held > first->total)
     report(diskettes[first->diskette], first->file,
            format(own_text("total %llu at offset 20, the volumes hold %llu bytes"),
                   static_cast<unsigned long long>(first->total),
@@ -371,15 +441,14 @@ void checker::check_set_order() {
 // it is missing.
 uint64_t checker::payload_offset(const volume_found& volume) const {
   uint64_t at = 0;
-  for (uint32_t number = 1; number < volume.number; ++number) {
-    auto v = std::find_if(volumes.begin(), volumes.end(), [&](const volume_found& found) {
-      return found.of_set && found.number == number;
-    });
-    if (v == volumes.end())
+  uint32_t expected = 1;
+  for (auto v = set_volumes.begin(); v != set_volumes.end() && v->first < volume.number; ++v) {
+    if (v->first != expected)
       return ~uint64_t(0);
-    at += v->data_bytes;
+    at += v->second->data_bytes;
+    ++expected;
   }
-  return at;
+  return expected == volume.number ? at : ~uint64_t(0);
 }
 
 void checker::check_volume_data(diskette_reader& reader, const volume_found& volume, uint64_t at) {
@@ -427,9 +496,38 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
            false);
 }
 
+// The second pass over one diskette: its volumes of the set against
+// volmo.exe. A diskette that cannot be read again leaves each of them
+// uncompared, which is never sound.
+void checker::compare_volumes(size_t index) {
+  std::vector<std::pair<const volume_found*, uint64_t>> to_compare;
+  for (const auto& [number, volume] : set_volumes) {
+    if (volume->diskette != index)
+      continue;
+    uint64_t at = payload_offset(*volume);
+    if (at != ~uint64_t(0))
+      to_compare.emplace_back(volume, at);
+    else if (!volume->checksum_fault.empty())
+      report(diskettes[index], volume->file, volume->checksum_fault, true);
+  }
+  if (to_compare.empty())
+    return;
+  diskette_reader reader;
+  const bool opened = reader.open(diskettes[index]) == ERROR_SUCCESS;
+  for (const auto& [volume, at] : to_compare) {
+    if (opened)
+      check_volume_data(reader, *volume, at);
+    else
+      report(diskettes[index], volume->file,
+             own_text("cannot be read again to compare it with volmo.exe"), true);
+  }
+}
+
 bool checker::run() {
   for (const std::string& path : diskettes)
     platform::fat::floppy_disk::forget_cached_pages(path);
+  if (std::unique_ptr<input_file> program{open_archived("volmo.exe")})
+    program_size = program->size();
   for (size_t index = 0; index < diskettes.size(); ++index) {
     diskette_reader reader;
     if (!open_diskette(index, &reader))
@@ -442,27 +540,11 @@ bool checker::run() {
     find_volumes(reader, index);
   }
   check_set_order();
-  for (size_t index = 0; index < diskettes.size(); ++index) {
-    diskette_reader reader;
-    bool opened = false;
-    for (const volume_found& volume : volumes) {
-      uint64_t at = payload_offset(volume);
-      if (volume.diskette != index || !volume.of_set)
-        continue;
-      if (at == ~uint64_t(0)) {
-        if (!volume.checksum_fault.empty())
-          report(diskettes[index], volume.file, volume.checksum_fault, true);
-        continue;
-      }
-      if (!opened && reader.open(diskettes[index]) != ERROR_SUCCESS)
-        break;
-      opened = true;
-      check_volume_data(reader, volume, at);
-    }
-  }
-  if (sound)
-    line(format(own_text("%s: sound boot diskette"),
-                diskettes.size() == 1 ? diskettes[0].c_str() : own_text("set")));
+  for (size_t index = 0; index < diskettes.size(); ++index)
+    compare_volumes(index);
+  const char* which = diskettes.size() == 1 ? diskettes[0].c_str() : own_text("set");
+  line(sound ? format(own_text("%s: sound boot diskette"), which)
+             : format(own_text("%s: not a sound boot diskette"), which));
   return sound;
 }
 

@@ -16,9 +16,10 @@ std::string numbered_image_path(const std::string& first, uint32_t number);
 uint32_t diskette_kilobytes(const std::string& path);
 
 // Makes path ready to take a diskette of the set: a missing file becomes a
-// blank diskette image of kilobytes, a blank diskette image (no files) is
-// formatted again at that size; anything else is left alone and refused
-// with ERROR_FILE_EXISTS.
+// blank diskette image of kilobytes; a blank diskette image, or one that
+// holds nothing but volume files (a diskette of an earlier set, which the
+// command line takes as well), is formatted again at that size; anything
+// else is left alone and refused with ERROR_FILE_EXISTS.
 DWORD make_blank_diskette_image(const std::string& path, uint32_t kilobytes);
 
 #endif

@@ -173,6 +173,8 @@ long FXKorvaneApp::onPendingMessages(FXObject*, FXSelector, void*) {
 }
 
 // A running copy that shows a modal window gets it back to the front and
+void FXKorvaneApp::onGivingWay() {}
+
 // this copy ends; one with nothing to show lets this copy start.
 void FXKorvaneApp::giveWayToRunningCopy() {
   HWND runningCopy = FindWindowA(window_class_name.get(), nullptr);
@@ -188,6 +190,7 @@ void FXKorvaneApp::giveWayToRunningCopy() {
       ShowWindow(modalWindow, SW_RESTORE);
     SetForegroundWindow(modalWindow);
   }
+  onGivingWay();
   std::exit(1);
 }
 

@@ -30,6 +30,9 @@ public:
   virtual void onDestroying();
   // The window a running copy shows modally, or null; asked by a second copy.
   virtual HWND activeModalWindow(WPARAM wparam);
+  // In a second copy that brought the first one's window up, just before it
+  // ends: the place to say so.
+  virtual void onGivingWay();
 
   // The normal font's face and size in bold (weight 700, FXFont::Bold in
   // FOX 1.6's tens); made on first use.

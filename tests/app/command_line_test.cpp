@@ -150,22 +150,47 @@ TEST_F(command_line, leaves_the_program_switches_and_toolkit_options_alone) {
 }
 
 // getopt_long reads the GNU options wherever they stand; their GNU forms
-// leave the program's own switches behind them; the toolkit's options and
-// what follows "--" stay as they are.
+// leave the program's own switches where they stood; the toolkit's options
+// and what follows "--" stay as they are.
 TEST_F(command_line, gnu_forms_stand_for_the_program_switches) {
   const struct {
     std::vector<std::string> arguments;
     std::vector<std::string> left;
   } cases[] = {
       {{"--uninstall"}, {"-uninstall"}},
-      {{"--reboot", "-maxcolors", "8"}, {"-maxcolors", "8", "-reboot"}},
-      {{"--under-install", "-tracelevel", "2"}, {"-tracelevel", "2", "under_install"}},
+      {{"--reboot", "-maxcolors", "8"}, {"-reboot", "-maxcolors", "8"}},
+      {{"--under-install", "-tracelevel", "2"}, {"under_install", "-tracelevel", "2"}},
       {{"-sync", "--under-install", "--reboot"}, {"-sync", "under_install", "-reboot"}},
       {{"--reb"}, {"-reboot"}},
       {{"under_install", "--", "--reboot"}, {"under_install", "--reboot"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
+    ASSERT_FALSE(handle(c.arguments).has_value());
+    EXPECT_EQ(left(), c.left);
+  }
+}
+
+// The first of the two switches counts, whatever the form of either: the
+// application reads them in the order given.
+TEST_F(command_line, switches_keep_their_order_whatever_their_form) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{"--reboot", "-uninstall"}, {"-reboot", "-uninstall"}},
+      {{"-uninstall", "--reboot"}, {"-uninstall", "-reboot"}},
+      {{"--uninstall", "-REBOOT"}, {"-uninstall", "-REBOOT"}},
+      {{"-Reboot", "--uninstall"}, {"-Reboot", "-uninstall"}},
+      {{"--reboot", "--uninstall"}, {"-reboot", "-uninstall"}},
+      {{"--floppy", "a.img", "--reboot", "x", "-uninstall"}, {"-reboot", "x", "-uninstall"}},
+      {{"under_install", "--uninstall", "-maxcolors", "8", "--reboot"},
+       {"under_install", "-uninstall", "-maxcolors", "8", "-reboot"}},
+      {{"--under-install", "-reboot", "--uninstall"}, {"under_install", "-reboot", "-uninstall"}},
+  };
+  fs::current_path(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
     ASSERT_FALSE(handle(c.arguments).has_value());
     EXPECT_EQ(left(), c.left);
   }
@@ -242,6 +267,16 @@ TEST_F(command_line, wrong_options_are_usage_errors) {
       {"--flopy a.img", "volmobld: unrecognized option '--flopy'\nTry 'volmobld --help'"},
       {"--floppy", "volmobld: option '--floppy' requires an argument\nTry"},
       {"--floppy=", "volmobld: option '--floppy' requires a non-empty PATH\nTry"},
+      {"--build --floppy a.img stray",
+       "volmobld: option '--build' takes no argument: 'stray'\nTry"},
+      {"--check stray --floppy a.img",
+       "volmobld: option '--check' takes no argument: 'stray'\nTry"},
+      {"--build --floppy a.img -reboot",
+       "volmobld: option '--build' takes no other switch or toolkit option\nTry"},
+      {"--build under_install stray",
+       "volmobld: option '--build' takes no other switch or toolkit option\nTry"},
+      {"--quiet", "volmobld: option '--quiet' is for '--build' only\nTry"},
+      {"--check --quiet --floppy a.img", "volmobld: option '--quiet' is for '--build' only\nTry"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

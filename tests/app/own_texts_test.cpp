@@ -85,7 +85,7 @@ TEST_F(own_texts, follow_the_catalogues_language_in_every_locale) {
       {"missing diskette", program + " --check --floppy none.img", 1,
        "volmobld: none.img: no such file\n", "volmobld: none.img: Datei nicht gefunden\n"},
       {"broken machine",
-       "VOLMOBLD_PREFIX=" + shell_quoted(broken.string()) + " " + program + " --check", 2,
+       "VOLMOBLD_PREFIX=" + shell_quoted(broken.string()) + " " + program + " --check", 1,
        "volmobld: " + where + "family must be 9x or nt, not 'nx'\n",
        "volmobld: " + where + "family muss 9x oder nt sein, nicht 'nx'\n"},
       {"restart help", shell_quoted(RESTART_PATH) + " --help", 0,

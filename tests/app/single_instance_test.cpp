@@ -105,7 +105,12 @@ TEST_F(second_copy, BringsTheModalWindowOfTheFirstToTheFrontAndEndsWithOne) {
   Window cover = cover_the_screen();
   ASSERT_NE(focused_window(), wizard);
 
-  EXPECT_EQ(exit_code_of(start(VOLMOBLD_PATH)), 1);
+  const std::string said = runtime_dir + "/second-copy-stderr.txt";
+  EXPECT_EQ(exit_code_of(session.start("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"",
+                                                   VOLMOBLD_PATH, said})),
+            1);
+  EXPECT_EQ(output_of("cat " + shell_quoted(said)),
+            "volmobld: das Programm läuft schon; sein Fenster wurde nach vorn geholt\n");
 
   EXPECT_EQ(focused_window(), wizard);
   EXPECT_TRUE(is_above(wizard, cover));

@@ -8,7 +8,9 @@
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -464,6 +466,118 @@ TEST_F(flipped_byte, another_programs_file_is_no_fault) {
                 .status,
             0);
   EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy a.img"), 0) << out;
+}
+
+// A check says its verdict last, sound or not; a file that is no diskette
+// is its finding, not a refusal to look.
+TEST_F(terminal_build, check_ends_with_a_verdict_either_way) {
+  write_host_file(path("notes.txt"), "Notizen, keine Diskette.\n");
+  EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy notes.txt"), 1);
+  EXPECT_EQ(out, path("notes.txt") + ": Diskette: kein FAT-Dateisystem\n" + path("notes.txt") +
+                     ": Bootdiskette nicht in Ordnung\n");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(read_host_file(path("notes.txt")), "Notizen, keine Diskette.\n");
+  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --floppy a.img"), 0) << err;
+  EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy a.img"), 0) << out;
+  EXPECT_TRUE(contains(out, "\n" + path("a.img") + ": Bootdiskette in Ordnung\n")) << out;
+}
+
+// A machine.ini that cannot be read fails the job (1); only a wrong command
+// line is 2, also on a broken machine.
+TEST_F(terminal_build, a_broken_machine_fails_the_job_with_1) {
+  const std::string broken = path("broken");
+  fs::create_directories(broken);
+  write_host_file(broken + "/machine.ini", "[drives]\nA = floppy\n");
+  for (const char* arguments : {"--build --floppy a.img", "--check --floppy a.img", ""}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(run(VOLMOBLD_PATH, arguments, "VOLMOBLD_PREFIX=" + shell_quoted(broken)), 1);
+    EXPECT_TRUE(contains(err, "machine.ini")) << err;
+  }
+  EXPECT_FALSE(fs::exists(path("a.img")));
+}
+
+// Volume files as a hostile diskette may carry them beside a sound set: the
+// check ends, in a report of a few lines, whatever names and headers say.
+class hostile_diskette : public terminal_build {
+protected:
+  void SetUp() override {
+    terminal_build::SetUp();
+    ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --floppy a.img"), 0) << err;
+    sound = read_host_file(path("a.img"));
+    identifier = read_with_mtools(path("a.img"), "volmo1.bin").substr(4, 4);
+    program_size = static_cast<uint32_t>(member(VOLMOBLD_PATH, "volmo.exe").size());
+  }
+
+  // A later volume of the diskette's set, consistent in itself.
+  std::string volume(uint32_t number, const std::string& data) const {
+    std::string header = "\x3C\x20\xA6\xE5" + identifier;
+    for (uint32_t field :
+         {number, static_cast<uint32_t>(data.size()),
+          static_cast<uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(data.data()),
+                                        static_cast<uInt>(data.size())))})
+      for (int shift = 0; shift < 32; shift += 8)
+        header += static_cast<char>(field >> shift & 0xFF);
+    return header + data;
+  }
+
+  // The check's exit status, at most 100000 bytes of its report kept; 124
+  // when it did not end within a minute.
+  int check_bounded() {
+    int status = std::system(
+        ("cd " + shell_quoted(dir.string()) +
+         " && exec bash -c 'timeout 60 env -u DISPLAY \"$0\" --check --floppy a.img "
+         "2>err.txt | head -c 100000 >out.txt; exit ${PIPESTATUS[0]}' " +
+         shell_quoted(VOLMOBLD_PATH))
+            .c_str());
+    out = read_host_file(path("out.txt"));
+    err = read_host_file(path("err.txt"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string sound, identifier;
+  uint32_t program_size = 0;
+};
+
+TEST_F(hostile_diskette, ends_with_a_short_report_whatever_the_volumes_claim) {
+  const std::string data(117, 'V');
+  const std::string beyond = "eine Bandnummer außerhalb von 1 bis " + std::to_string(program_size);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files; // in the order written
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"the highest number a name can carry",
+       {{"volmo4294967295.bin", volume(4294967295u, data)}},
+       {"volmo4294967295.bin: " + beyond}},
+      {"a number beyond what the set can hold",
+       {{"volmo" + std::to_string(program_size + 1) + ".bin", volume(program_size + 1, data)}},
+       {beyond}},
+      {"number 0", {{"volmo0.bin", volume(0, data)}}, {"volmo0.bin: " + beyond}},
+      {"numbers that skip",
+       {{"volmo3.bin", volume(3, data)}, {"volmo7.bin", volume(7, data)}},
+       {"Band 2 fehlt\n", "Bände 4 bis 6 fehlen\n"}},
+      {"the most a set can hold, far beyond the rest",
+       {{"volmo" + std::to_string(program_size) + ".bin", volume(program_size, data)}},
+       {"Bände 2 bis " + std::to_string(program_size - 1) + " fehlen\n"}},
+      {"two files with one number",
+       {{"volmo2.bin", volume(2, data)}, {"volmo02.bin", volume(2, data)}},
+       {"volmo02.bin: Band 2 ein zweites Mal: volmo2.bin auf Diskette 1 ist Band 2"}},
+      {"a header whose number is not the name's",
+       {{"volmo5.bin", volume(6, data)}},
+       {"volmo5.bin: Bandnummer 6 in der Datei von Band 5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_host_file(path("a.img"), sound);
+    for (const auto& [name, bytes] : c.files)
+      floppy_tools::write_with_mtools(path("a.img"), name, bytes);
+    EXPECT_EQ(check_bounded(), 1) << out.substr(0, 2000);
+    for (const std::string& finding : c.findings)
+      EXPECT_TRUE(contains(out, finding)) << finding << "\n" << out.substr(0, 2000);
+    EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 20) << out.substr(0, 2000);
+    EXPECT_TRUE(contains(out, path("a.img") + ": Bootdiskette nicht in Ordnung\n")) << out;
+    EXPECT_EQ(err, "");
+  }
 }
 
 } // namespace

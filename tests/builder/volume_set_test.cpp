@@ -182,6 +182,36 @@ TEST_F(volume_set_test, the_next_image_never_overwrites_a_file) {
   EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
 }
 
+// The next image of an earlier set holds only its volume files: a second
+// build of the set takes it again, as the command line does.
+TEST_F(volume_set_test, a_second_set_takes_the_earlier_sets_next_image) {
+  format("mformat", 720);
+  std::string source = pattern(800000, 18);
+  boxes.ok();
+  ASSERT_EQ(write_set(source), file_ok);
+  const uint32_t first_set = volumes()[0].set_id;
+  platform::machine::current().set_drive('A', {platform::drive_kind::floppy, image()});
+  format("mformat", 720);
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_EQ(boxes.seen, (strings{next_prompt(2), next_prompt(2)}));
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_NE(set[0].set_id, first_set);
+  EXPECT_EQ(set[1].set_id, set[0].set_id);
+  EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
+
+  // A file beside the volume files is no earlier set's: it stays.
+  write_with_mtools(set_image(2), "NOTES.TXT", "Notizen\n");
+  platform::machine::current().set_drive('A', {platform::drive_kind::floppy, image()});
+  format("mformat", 720);
+  boxes.ok();
+  boxes.ok();
+  EXPECT_EQ(write_set(source), cancelled);
+  EXPECT_EQ(boxes.seen.back(), expected_text(build_text::create_failed, set_image(2)));
+  EXPECT_EQ(read_with_mtools(set_image(2), "NOTES.TXT"), "Notizen\n");
+}
+
 TEST_F(volume_set_test, cancel_at_the_redo_question_cancels) {
   format("mformat", 720);
   boxes.ok(); // the next image

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seeds of the volume set fuzz target: the program file split into
 sets as the build writes them (one, two and three diskettes), a set in the
-wrong order, one with a volume missing and one whose total lies.
+wrong order, one with a volume missing, one whose total lies, and the hostile
+ones: the highest number a name can carry, number 0, numbers that skip, two
+files with one number and a header whose number is not the name's.
 
     make_volume_seeds.py PROGRAM_FILE OUT_DIRECTORY
 """
@@ -26,13 +28,14 @@ def split(program, parts):
     return [program[i:i + step] for i in range(0, len(program), step)]
 
 
-def record(diskette, number, data):
-    # The target's file numbers: 1 + byte // 3 % 8; its diskette: byte % 3.
-    return bytes([diskette + 3 * (number - 1)]) + struct.pack("<H", len(data)) + data
+def record(diskette, number, data, form=1):
+    # The target's diskette: byte % 3; the name's form: byte // 3 % 6 (1 is
+    # "volmoN.bin", 3 the same with leading zeros).
+    return bytes([diskette + 3 * form]) + struct.pack("<IH", number, len(data)) + data
 
 
 def seed(diskettes, volumes):
-    """volumes: (diskette, number, bytes) in the order they are written."""
+    """volumes: (diskette, number, bytes[, form]) in the order they are written."""
     return bytes([diskettes - 1]) + b"".join(record(*v) for v in volumes)
 
 
@@ -50,6 +53,14 @@ def main():
     seeds["wrong-order"] = seed(2, [(0, 2, volume(2, b, total)), (1, 1, volume(1, a, total))])
     seeds["volume-missing"] = seed(2, [(0, 1, volume(1, a, total))])
     seeds["total-lies"] = seed(1, [(0, 1, volume(1, program, 0xFFFFFFFFFFFF))])
+    highest = 0xFFFFFFFF
+    seeds["highest-number"] = seed(1, [(0, highest, volume(highest, program[:117], total))])
+    seeds["number-0"] = seed(1, [(0, 0, volume(0, a, total))])
+    seeds["numbers-skip"] = seed(2, [(0, 1, volume(1, a, total)), (1, 3, volume(3, b, total)),
+                                     (1, 7, volume(7, b, total))])
+    seeds["one-number-twice"] = seed(2, [(0, 1, volume(1, a, total)), (1, 2, volume(2, b, total)),
+                                         (1, 2, volume(2, b, total), 3)])
+    seeds["header-not-name"] = seed(2, [(0, 1, volume(1, a, total)), (1, 2, volume(3, b, total))])
     for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
