@@ -50,9 +50,9 @@ class Block(dbus.service.Object):
 
         def opened():
             fd = os.open(self.device, os.O_RDWR if mode == 'rw' else os.O_RDONLY)
+            self.note('opened')
             ok(dbus.types.UnixFd(fd))
             os.close(fd)
-            self.note('opened')
             return False
 
         GLib.timeout_add_seconds(int(self.answer[6:]), opened)
