@@ -12,6 +12,7 @@
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -58,10 +59,18 @@ std::string configuration(const std::vector<std::string>& commands) {
 
 pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& environment,
             const std::string& output, int keep_fd = -1) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable)
-    variables.push_back(*variable);
-  variables.insert(variables.end(), environment.begin(), environment.end());
+  // A given variable replaces the inherited one: getenv takes the first, and an
+  // inherited DISPLAY would send DOSBox to the suite's screen instead of its own.
+  std::vector<std::string> variables = environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    std::string_view inherited(*variable);
+    std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+    bool given = false;
+    for (const std::string& own : environment)
+      given = given || std::string_view(own).substr(0, name.size()) == name;
+    if (!given)
+      variables.push_back(*variable);
+  }
   std::vector<char*> argv, envp;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());

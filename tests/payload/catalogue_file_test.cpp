@@ -95,8 +95,9 @@ TEST(catalogue_file, the_english_catalogue_matches_the_german_one_entry_by_entry
   EXPECT_EQ(english.wide(1063), u"&Next >");
   EXPECT_EQ(english.wide(227), u"The diskette in drive %s is write-protected.  Please remove the "
                                u"write protection or use another diskette.");
-  // Words that read the same in English.
-  EXPECT_EQ(same_in_both, (std::vector<int>{0, 81, 783}));
+  // Words that read the same in English; OK differs in its mnemonic only.
+  EXPECT_EQ(english.wide(81), u"&OK");
+  EXPECT_EQ(same_in_both, (std::vector<int>{0, 783}));
 }
 
 TEST(catalogue_file, the_colour_names_are_658_and_ascending) {
