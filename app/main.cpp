@@ -82,7 +82,6 @@ std::optional<int> take_command_line(int& argc, char** argv) {
     if (!windowless)
       show_start_error_box(given, machine_at_start.failure);
     return failure; // the job cannot be done; the command line may be right
-
   }
   if (windowless)
     return handle_command_line(argc, argv);
