@@ -1,6 +1,6 @@
 #include "platform/machine/host_floppies.h"
 
-#include "platform/host/system_libraries.h"
+#include "platform/machine/udev_devices.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,13 +10,6 @@
 
 namespace platform {
 namespace {
-
-struct udev_deleter {
-  void operator()(udev* u) const { udev_library()->unref(u); }
-  void operator()(udev_enumerate* e) const { udev_library()->enumerate_unref(e); }
-  void operator()(udev_device* d) const { udev_library()->device_unref(d); }
-};
-template <class T> using udev_ptr = std::unique_ptr<T, udev_deleter>;
 
 // udev's *_ENC properties keep the device's own blanks as \x20; the plain
 // ones have them as underscores.
@@ -77,27 +70,13 @@ std::string host_floppy_description(const std::string& device_node) {
 
 std::vector<std::string> host_floppy_devices() {
   std::vector<std::string> devices;
-  const udev_calls* ud = udev_library();
-  udev_ptr<udev> context(ud ? ud->new_context() : nullptr);
-  if (!context)
-    return devices;
-  udev_ptr<udev_enumerate> found(ud->enumerate_new(context.get()));
-  if (!found || ud->enumerate_add_match_subsystem(found.get(), "block") < 0 ||
-      ud->enumerate_add_match_property(found.get(), "ID_DRIVE_FLOPPY", "1") < 0 ||
-      ud->enumerate_scan_devices(found.get()) < 0)
-    return devices;
-  for (udev_list_entry* entry = ud->enumerate_get_list_entry(found.get()); entry != nullptr;
-       entry = ud->list_entry_get_next(entry)) {
-    udev_ptr<udev_device> device(
-        ud->device_new_from_syspath(context.get(), ud->list_entry_get_name(entry)));
-    if (!device)
-      continue;
+  visit_udev_block_devices("ID_DRIVE_FLOPPY", "1", [&](const udev_calls& ud, udev_device* device) {
     // The disk, not a partition someone made on a floppy.
-    const char* type = ud->device_get_devtype(device.get());
-    const char* node = ud->device_get_devnode(device.get());
+    const char* type = ud.device_get_devtype(device);
+    const char* node = ud.device_get_devnode(device);
     if (type != nullptr && std::string(type) == "disk" && node != nullptr)
       devices.push_back(node);
-  }
+  });
   std::sort(devices.begin(), devices.end());
   return devices;
 }

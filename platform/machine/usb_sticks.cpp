@@ -4,6 +4,7 @@
 #include "platform/host/block_device_guard.h"
 #include "platform/host/system_libraries.h"
 #include "platform/machine/host_floppies.h"
+#include "platform/machine/udev_devices.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,13 +14,6 @@
 
 namespace platform {
 namespace {
-
-struct udev_deleter {
-  void operator()(udev* u) const { udev_library()->unref(u); }
-  void operator()(udev_enumerate* e) const { udev_library()->enumerate_unref(e); }
-  void operator()(udev_device* d) const { udev_library()->device_unref(d); }
-};
-template <class T> using udev_ptr = std::unique_ptr<T, udev_deleter>;
 
 bool has_value(const udev_calls& ud, udev_device* device, const char* name, const char* value) {
   const char* found = ud.device_get_property_value(device, name);
@@ -59,24 +53,12 @@ bool describe_stick(const udev_calls& ud, udev_device* device, usb_stick* out, s
 
 std::vector<usb_stick> host_usb_sticks() {
   std::vector<usb_stick> sticks;
-  const udev_calls* ud = udev_library();
-  udev_ptr<udev> context(ud ? ud->new_context() : nullptr);
-  if (!context)
-    return sticks;
-  udev_ptr<udev_enumerate> found(ud->enumerate_new(context.get()));
-  if (!found || ud->enumerate_add_match_subsystem(found.get(), "block") < 0 ||
-      ud->enumerate_add_match_property(found.get(), "ID_BUS", "usb") < 0 ||
-      ud->enumerate_scan_devices(found.get()) < 0)
-    return sticks;
-  for (udev_list_entry* entry = ud->enumerate_get_list_entry(found.get()); entry != nullptr;
-       entry = ud->list_entry_get_next(entry)) {
-    udev_ptr<udev_device> device(
-        ud->device_new_from_syspath(context.get(), ud->list_entry_get_name(entry)));
+  visit_udev_block_devices("ID_BUS", "usb", [&](const udev_calls& ud, udev_device* device) {
     usb_stick stick;
     std::string why;
-    if (device && describe_stick(*ud, device.get(), &stick, &why))
+    if (describe_stick(ud, device, &stick, &why))
       sticks.push_back(stick);
-  }
+  });
   std::sort(sticks.begin(), sticks.end(),
             [](const usb_stick& a, const usb_stick& b) { return a.node < b.node; });
   return sticks;
