@@ -7,6 +7,7 @@
 void print_help() {
   std::fputs(
       own_text("Usage: volmobld [--floppy PATH] [--uninstall | --reboot] [--under-install]\n"
+               "  or:  volmobld --media\n"
                "  or:  volmobld --build [--quiet] [--floppy PATH]...\n"
                "  or:  volmobld --check [--floppy PATH]...\n"
                "  or:  volmobld --build [--quiet] --iso FILE | --usb DEVICE\n"
@@ -34,6 +35,8 @@ void print_help() {
                "                       (also -reboot)\n"
                "      --under-install  run as a step of the installer, in setup mode\n"
                "                       (also under_install)\n"
+               "      --media          the wizard offers every boot medium: a floppy drive, a\n"
+               "                       CD image, a USB stick (also -media; not in setup mode)\n"
                "      --help           display this help and exit\n"
                "      --version        output version information and exit\n"
                "\n"

@@ -32,6 +32,7 @@ enum option_id {
   uninstall_option,
   reboot_option,
   under_install_option,
+  media_option,
   iso_option,
   usb_option,
 };
@@ -46,6 +47,7 @@ const struct option long_options[] = {
     {"uninstall", no_argument, nullptr, uninstall_option},
     {"reboot", no_argument, nullptr, reboot_option},
     {"under-install", no_argument, nullptr, under_install_option},
+    {"media", no_argument, nullptr, media_option},
     {"iso", required_argument, nullptr, iso_option},
     {"usb", required_argument, nullptr, usb_option},
     {nullptr, 0, nullptr, 0},
@@ -55,6 +57,7 @@ const struct option long_options[] = {
 char uninstall_switch[] = "-uninstall";
 char reboot_switch[] = "-reboot";
 char under_install_switch[] = "under_install";
+char media_switch[] = "-media";
 
 // An argument and where it stood on the command line.
 struct placed_argument {
@@ -194,6 +197,9 @@ std::optional<int> parse(gnu_arguments& arguments, gnu_options* out) {
       break;
     case under_install_option:
       out->own_switches.push_back({position(), under_install_switch});
+      break;
+    case media_option:
+      out->own_switches.push_back({position(), media_switch});
       break;
     case ':':
       return wrong_usage(

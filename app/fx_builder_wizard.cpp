@@ -10,6 +10,7 @@
 #include "platform/machine/usb_sticks.h"
 #include "setup/drive_services.h"
 #include "setup/system_restart.h"
+#include "text/code_page_text.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQScale.h"
@@ -97,14 +98,23 @@ bool fx_builder_wizard::setupMode() const {
   return builder_application && builder_application->under_install_flag;
 }
 
+bool fx_builder_wizard::mediaMode() const {
+  return builder_application && builder_application->media_flag && !setupMode();
+}
+
 // The pages are built once, in the order the dialog is given them.
 void fx_builder_wizard::create() {
   if (id())
     return;
   addWelcomePage();
   addNoDrivePage();
-  sticks = platform::host_usb_sticks();
-  addDrivePage(countFloppyDrives());
+  const FXint drives = countFloppyDrives();
+  if (drives > 1)
+    addDrivePage(drives);
+  if (mediaMode()) {
+    sticks = platform::host_usb_sticks();
+    addMediaPage(drives);
+  }
   if (runsFromCdRom()) {
     addBootDevicePage();
     addCdRestartPage();
@@ -152,12 +162,26 @@ void fx_builder_wizard::addNoDrivePage() {
     addPicturePage(NO_DRIVE_PAGE, group);
 }
 
-// One radio button a drive, in letter order, then the CD image and the USB
-// sticks; the first is preselected.
+// One radio button a drive, in letter order; the first is preselected.
 void fx_builder_wizard::addDrivePage(FXint drives) {
   selected_drive = 0;
   FXQWizardChooseItem* choices =
       new FXQWizardChooseItem(nullptr, &selected_drive, fxqCatalogueText(TEXT_DRIVE_CHOICES));
+  choices->setSpacing(0, 0);
+  for (FXint i = 0; i < drives; ++i)
+    choices->append(new FXQWizardRadio(i, driveCaption(floppyDriveLetter(i)), FXString::null,
+                                       RADIO_OPTIONS, nullptr));
+  addHeaderPage(DRIVE_PAGE, TEXT_DRIVE_TITLE, TEXT_DRIVE_SUB, choices);
+}
+
+// The floppy drives in letter order, then the CD image and the USB sticks;
+// the first is preselected.
+void fx_builder_wizard::addMediaPage(FXint drives) {
+  selected_medium = 0;
+  FXQWizardChooseItem* choices = new FXQWizardChooseItem(
+      nullptr, &selected_medium,
+      own_text("Choose a floppy drive, a CD image or a USB stick from the list below. Then "
+               "click \"Next >\"."));
   choices->setSpacing(0, 0);
   for (FXint i = 0; i < drives; ++i)
     choices->append(new FXQWizardRadio(i, driveCaption(floppyDriveLetter(i)), FXString::null,
@@ -169,7 +193,14 @@ void fx_builder_wizard::addDrivePage(FXint drives) {
         drives + 1 + FXint(i),
         own_format("USB stick %s", platform::usb_stick_description(sticks[i]).c_str()).c_str(),
         FXString::null, RADIO_OPTIONS, nullptr));
-  addHeaderPage(DRIVE_PAGE, TEXT_DRIVE_TITLE, TEXT_DRIVE_SUB, choices);
+  media_title = wide_of(own_text("Choose the boot medium"));
+  media_subtitle = wide_of(own_text("Volumora can start from a diskette, a CD or a USB stick."));
+  FXQWizardPageInfo info;
+  info.id = MEDIA_PAGE;
+  info.title = media_title.c_str();
+  info.subtitle = media_subtitle.c_str();
+  info.items = choices;
+  addPage(info);
 }
 
 // Restarting from the CD is the preselected choice whenever it is offered.
@@ -209,13 +240,30 @@ void fx_builder_wizard::chooseSelectedDrive() {
   drive_root_path[0] = floppyDriveLetter(selected_drive);
 }
 
+// No floppy drive: the page that says so; one: its diskette page; more:
+// the choice among them. The media wizard shows its own page instead.
+FXint fx_builder_wizard::driveDecision() {
+  if (mediaMode())
+    return MEDIA_PAGE;
+  const FXint drives = countFloppyDrives();
+  if (drives == 0)
+    return NO_DRIVE_PAGE;
+  if (drives > 1)
+    return DRIVE_PAGE;
+  chooseSelectedDrive();
+  return DISKETTE_PAGE;
+}
+
 FXint fx_builder_wizard::getNextPage(FXint number) {
   switch (number) {
   case WELCOME_PAGE:
-    return runsFromCdRom() ? BOOT_DEVICE_PAGE : DRIVE_PAGE;
+    return runsFromCdRom() ? BOOT_DEVICE_PAGE : driveDecision();
   case BOOT_DEVICE_PAGE:
-    return boot_choice == 0 ? CD_RESTART_PAGE : DRIVE_PAGE;
+    return boot_choice == 0 ? CD_RESTART_PAGE : driveDecision();
   case DRIVE_PAGE:
+    chooseSelectedDrive();
+    return DISKETTE_PAGE;
+  case MEDIA_PAGE:
     return chooseMedium();
   case DISKETTE_PAGE:
     buildDiskette();
@@ -234,15 +282,15 @@ FXint fx_builder_wizard::getNextPage(FXint number) {
 // are built at once, after their question, or the page stays.
 FXint fx_builder_wizard::chooseMedium() {
   const FXint drives = countFloppyDrives();
-  if (selected_drive < drives) {
-    chooseSelectedDrive();
+  if (selected_medium < drives) {
+    drive_root_path[0] = floppyDriveLetter(selected_medium);
     return DISKETTE_PAGE;
   }
   std::string path;
-  const bool cd_image = selected_drive == drives;
+  const bool cd_image = selected_medium == drives;
   if (cd_image ? !askCdImagePath(&path)
-               : !confirmStick(sticks[size_t(selected_drive - drives - 1)], &path))
-    return DRIVE_PAGE;
+               : !confirmStick(sticks[size_t(selected_medium - drives - 1)], &path))
+    return MEDIA_PAGE;
   buildMedium(cd_image, path);
   return -1;
 }

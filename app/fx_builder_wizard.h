@@ -1,6 +1,8 @@
 // The builder's wizard window: builds its pages once when it is created and
 // decides their order from the machine's removable drives and whether the
 // program runs from a CD-ROM drive; Next on the diskette page runs the build.
+// Asked for every boot medium, it shows a media page of its own instead of
+// the drive decision.
 #ifndef APP_FX_BUILDER_WIZARD_H
 #define APP_FX_BUILDER_WIZARD_H
 
@@ -19,10 +21,12 @@ extern char drive_root_path[4];
 class fx_builder_wizard : public FXQWizardDialog {
   FXDECLARE(fx_builder_wizard)
 protected:
-  FX::FXint selected_drive = 0; // index among the removable drives
-  FX::FXint boot_choice = 1;    // 1: make a diskette; 0: restart from the CD
+  FX::FXint selected_drive = 0;  // index among the removable drives
+  FX::FXint boot_choice = 1;     // 1: make a diskette; 0: restart from the CD
+  FX::FXint selected_medium = 0; // on the media page: a drive, the CD image, a stick
   FX::FXIcon* welcome_icon = nullptr;
   std::vector<platform::usb_stick> sticks; // offered after the CD image
+  std::u16string media_title, media_subtitle; // the media page's, not the catalogue's
 
 protected:
   fx_builder_wizard() {}
@@ -31,16 +35,19 @@ private:
   fx_builder_wizard(const fx_builder_wizard&);
   fx_builder_wizard& operator=(const fx_builder_wizard&);
   bool setupMode() const;
+  bool mediaMode() const;
   void addPicturePage(FX::FXint id, FXQWizardItem* items);
   void addHeaderPage(FX::FXint id, FX::FXint title, FX::FXint subtitle, FXQWizardItem* items,
                      FX::FXuint flags = 0);
   void addWelcomePage();
   void addNoDrivePage();
   void addDrivePage(FX::FXint drives);
+  void addMediaPage(FX::FXint drives);
   void addBootDevicePage();
   void addCdRestartPage();
   void addDiskettePage();
   void chooseSelectedDrive();
+  FX::FXint driveDecision();
   FX::FXint chooseMedium();
   bool askCdImagePath(std::string* path);
   bool confirmStick(const platform::usb_stick& stick, std::string* path);
@@ -58,7 +65,8 @@ public:
     DRIVE_PAGE = 3,
     DISKETTE_PAGE = 4,
     BOOT_DEVICE_PAGE = 5,
-    CD_RESTART_PAGE = 6
+    CD_RESTART_PAGE = 6,
+    MEDIA_PAGE = 7
   };
 
   // Publishes app in builder_application.
@@ -82,6 +90,7 @@ public:
 
   FX::FXint getSelectedDrive() const { return selected_drive; }
   FX::FXint getBootChoice() const { return boot_choice; }
+  FX::FXint getSelectedMedium() const { return selected_medium; }
 
   ~fx_builder_wizard() override;
 };

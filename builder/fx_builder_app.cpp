@@ -21,4 +21,5 @@ fx_builder_app::fx_builder_app(const FX::FXString& name, const FX::FXString& ven
 void fx_builder_app::init(int& argc, char** argv, bool connect) {
   FXKorvaneApp::init(argc, argv, connect);
   under_install_flag = has_switch(argc, argv, "under_install");
+  media_flag = has_switch(argc, argv, "-media");
 }

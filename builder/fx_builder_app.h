@@ -10,11 +10,15 @@ public:
                  const FX::FXchar* class_prefix);
 
   // After the toolkit has taken its own options out of the arguments, sets
-  // under_install_flag when any remaining argument is "under_install".
+  // under_install_flag when any remaining argument is "under_install" and
+  // media_flag when one is "-media".
   void init(int& argc, char** argv, bool connect = true) override;
 
   // Setup mode: the wizard runs as one step of an installation.
   bool under_install_flag = false;
+  // The wizard offers every boot medium on a page of its own; setup mode
+  // never does.
+  bool media_flag = false;
 };
 
 // The running application, published by the builder window's constructor.

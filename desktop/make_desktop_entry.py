@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the program's menu entry, with the removal and the restart into the
-boot medium as its desktop actions.
+"""Writes the program's menu entry, with the wizard of every boot medium, the
+removal and the restart into the boot medium as its desktop actions.
 
     make_desktop_entry.py GERMAN ENGLISH OUTPUT
 
 GERMAN and ENGLISH are the catalogue sources; the texts are the install
 manifest's shortcut texts, whose %s is the product name (entry 785), as the
-manifest fills them. Name and Comment are German, as the program speaks in
+manifest fills them; the media wizard's name is the program's own, with its
+English beside it. Name and Comment are German, as the program speaks in
 every locale but English; the [en] keys are English where the texts differ.
 """
 import re
@@ -18,6 +19,8 @@ ENTRY = re.compile(r'^(\d+) (?:8bit )?"(.*)"$')
 # key, name entry, comment entry, argument, icon
 WIZARD = ('volmobld', 906, 206, '', 'volmobld')
 ACTIONS = (
+    ('media', ('Startmedium erstellen (Diskette, CD, USB-Stick)',
+               'Create a boot medium (diskette, CD, USB stick)'), None, '--media', 'volmobld'),
     ('reboot', 207, None, '-reboot', 'volmobld-reboot'),
     ('uninstall', 912, None, '-uninstall', 'volmobld-uninstall'),
 )
@@ -41,9 +44,11 @@ def text(texts, index):
 
 
 def translated(key, index, de, en):
-    lines = [key + '=' + text(de, index)]
-    if text(en, index) != text(de, index):
-        lines.append(key + '[en]=' + text(en, index))
+    """index: a catalogue entry, or the German and English of an own text."""
+    german, english = index if isinstance(index, tuple) else (text(de, index), text(en, index))
+    lines = [key + '=' + german]
+    if english != german:
+        lines.append(key + '[en]=' + english)
     return lines
 
 
@@ -62,7 +67,7 @@ def main(german, english, output):
         'Icon=' + icon,
         'Terminal=false',
         'Categories=System;',
-        'Keywords=floppy;diskette;boot;Volumora;',
+        'Keywords=floppy;diskette;boot;CD;ISO;USB;Volumora;',
         'StartupWMClass=' + WINDOW_CLASS,
         'Actions=' + ''.join(action[0] + ';' for action in ACTIONS),
     ]

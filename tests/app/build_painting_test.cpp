@@ -158,7 +158,7 @@ TEST_P(build_painting, every_window_of_a_slow_build_shows_its_text) {
   pid_t program = session.start(SLOW_PROGRAM_PATH, arguments);
   unsigned long wizard = session.wait_for_new_window(c.setup_mode ? setup_title : builder_title);
   ASSERT_NE(wizard, 0u);
-  session.press(wizard, c.setup_mode ? "alt+w alt+f" : "Return alt+w alt+f");
+  session.press(wizard, c.setup_mode ? "alt+f" : "Return alt+f");
 
   std::map<unsigned long, watched_window> seen = watch_build(program, wizard);
   EXPECT_EQ(session.exit_code_of(program), 0);

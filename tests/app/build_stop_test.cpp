@@ -108,7 +108,7 @@ TEST_P(build_stop, stops_between_two_writes_and_says_what_is_on_the_diskette) {
   pid_t program = session.start(SLOW_SET_PROGRAM, {"--floppy", image.string()});
   unsigned long wizard = session.wait_for_new_window(builder_title);
   ASSERT_NE(wizard, 0u) << session.screen_report(program);
-  session.press(wizard, "Return alt+w alt+f");
+  session.press(wizard, "Return alt+f"); // welcome, then the diskette page's "&Fortsetzen"
 
   // The status windows are 60 pixels high at 96 dpi; the progress window has a row more.
   unsigned long progress = wait_for_window({wizard}, static_cast<int>(75 * scale));

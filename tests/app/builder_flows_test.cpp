@@ -153,8 +153,7 @@ TEST_F(builder_flows, default_machine_builds_a_boot_diskette_on_a) {
   pid_t program = session.start_making_default_machine(VOLMOBLD_PATH);
   unsigned long wizard = wait_for(builder_title);
   ASSERT_NE(wizard, 0u);
-  session.press(wizard, "Return"); // welcome -> drive page, "A:" checked
-  session.press(wizard, "Return"); // -> diskette page
+  session.press(wizard, "Return"); // welcome -> diskette page
   session.press(wizard, "Return"); // "&Fortsetzen": the build
   unsigned long box = wait_for_box_beside(wizard);
   ASSERT_NE(box, 0u) << "no success message";
@@ -181,7 +180,8 @@ TEST_F(builder_flows, a_build_onto_a_floppy_of_ones_own_names_the_image) {
       {"-c", "exec \"$0\" --floppy \"$1\" >\"$2\"", VOLMOBLD_PATH, image.string(), out.string()});
   unsigned long wizard = wait_for(builder_title);
   ASSERT_NE(wizard, 0u);
-  session.press(wizard, "Return Return Return");
+  session.press(wizard, "Return");
+  session.press(wizard, "Return");
   unsigned long box = wait_for_box_beside(wizard);
   ASSERT_NE(box, 0u) << "no success message";
   session.press(box, "Return");
@@ -208,7 +208,8 @@ TEST_F(builder_flows, a_set_on_an_image_drive_goes_on_to_the_next_image) {
                                             SET_PROGRAM, image.string(), out.string()});
   unsigned long wizard = wait_for(builder_title);
   ASSERT_NE(wizard, 0u);
-  session.press(wizard, "Return Return Return");
+  session.press(wizard, "Return");
+  session.press(wizard, "Return");
   unsigned long prompt = wait_for_box_beside(wizard);
   ASSERT_NE(prompt, 0u) << "no prompt for the next diskette";
   EXPECT_FALSE(fs::exists(second));
@@ -290,8 +291,7 @@ TEST_F(cd_flows, back_from_the_restart_page_and_the_diskette_instead) {
   session.press(wizard, "Return"); // -> CD restart page
   session.press(wizard, "alt+z");  // "< &Zurück"
   session.press(wizard, "alt+b");  // "&Bootfähige Volumora-Diskette erstellen"
-  session.press(wizard, "alt+w");  // the drive page, "A:" checked
-  session.press(wizard, "alt+w");  // the diskette page
+  session.press(wizard, "alt+w");  // one floppy: the diskette page
   session.press(wizard, "alt+f");  // "&Fortsetzen"
   unsigned long box = wait_for_box_beside(wizard);
   ASSERT_NE(box, 0u) << "no success message";
@@ -307,8 +307,7 @@ TEST_F(builder_flows, setup_mode_builds_without_a_success_box) {
   unsigned long wizard = wait_for(setup_title);
   ASSERT_NE(wizard, 0u);
   EXPECT_TRUE(session.visible_windows_named(builder_title).empty());
-  // The first page is the drive page, "A:" checked; then the diskette page.
-  session.press(wizard, "alt+w alt+f"); // "&Weiter >", "&Fortsetzen"
+  session.press(wizard, "alt+f"); // the first page is the diskette page: "&Fortsetzen"
   EXPECT_EQ(session.exit_code_of(program), 0);
   EXPECT_TRUE(restarts_the_computer(prefix() / "machine.ini"));
   fs::path image = prefix() / "floppy-a.img";
@@ -316,31 +315,68 @@ TEST_F(builder_flows, setup_mode_builds_without_a_success_box) {
   EXPECT_TRUE(has_boot_files(image));
 }
 
+struct no_drive_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* title;
+  const char* keys; // to the no-drive page, then its Next
+};
+
+void PrintTo(const no_drive_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class no_floppy : public builder_flows, public ::testing::WithParamInterface<no_drive_case> {};
+
+// The Next button's hot key tells its caption: "&Fertig" in builder mode,
+// "&Weiter >" in setup mode. The media switch has no say in setup mode.
+TEST_P(no_floppy, the_no_drive_page_ends_the_program) {
+  const no_drive_case& c = GetParam();
+  make_machine({{'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
+  pid_t program = run_program(c.arguments);
+  unsigned long wizard = wait_for(c.title);
+  ASSERT_NE(wizard, 0u);
+  session.press(wizard, c.keys);
+  EXPECT_EQ(session.exit_code_of(program, 5s), 0) << "the hot key did not finish the wizard";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    modes, no_floppy,
+    ::testing::Values(no_drive_case{"builder", {}, "Volumora Diskette Erstellen", "Return alt+f"},
+                      no_drive_case{"setup", {"under_install"}, "Volumora Setup", "alt+w"},
+                      no_drive_case{
+                          "setup_gnu_form", {"--under-install"}, "Volumora Setup", "alt+w"},
+                      no_drive_case{"setup_with_the_media_switch",
+                                    {"under_install", "--media"},
+                                    "Volumora Setup",
+                                    "alt+w"}),
+    [](const ::testing::TestParamInfo<no_drive_case>& info) { return info.param.name; });
+
 // What the window shows now, as a picture file.
 void picture(unsigned long window, const fs::path& file) {
   output_of("import -window " + std::to_string(window) + " " + shell_quoted(file.string()));
 }
 
-// The drive page offers the CD image beside the floppy drive; the file
-// chooser proposes volumora.iso in the home folder; the image is made
+// The media wizard's page offers the CD image beside the floppy drive; the
+// file chooser proposes volumora.iso in the home folder; the image is made
 // there, boots from its diskette image and reads back; the floppy stays
 // as it was.
-TEST_F(builder_flows, the_cd_image_is_made_from_the_drive_page) {
+TEST_F(builder_flows, the_media_wizard_makes_the_cd_image) {
   make_machine({{'A', "floppy", "a.img"}, {'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
   const std::string a_before = read_file(prefix() / "a.img");
-  pid_t program = run_program();
+  pid_t program = run_program({"--media"});
   unsigned long wizard = wait_for(builder_title);
   ASSERT_NE(wizard, 0u);
   const fs::path welcome = root / "welcome.png";
-  const fs::path drives = fs::path(SCREENSHOT_DIR) / "media-drive-page-cd-image.png";
+  const fs::path media = fs::path(SCREENSHOT_DIR) / "media-page-cd-image.png";
   picture(wizard, welcome);
-  session.press(wizard, "Return"); // -> drive page, "A:" checked
+  session.press(wizard, "Return"); // -> media page, "A:" checked
   ASSERT_TRUE(poll_until([&] {
-    picture(wizard, drives);
-    return read_file(drives) != read_file(welcome);
-  })) << "the drive page did not come";
+    picture(wizard, media);
+    return read_file(media) != read_file(welcome);
+  })) << "the media page did not come";
   session.press(wizard, "Tab Tab Down"); // from Next past Cancel to "A:", then the CD image
-  picture(wizard, drives);
+  picture(wizard, media);
   session.press(wizard, "alt+w");
   unsigned long chooser = wait_for("CD-Abbild speichern unter");
   ASSERT_NE(chooser, 0u) << "no file chooser";
@@ -362,14 +398,32 @@ TEST_F(builder_flows, the_cd_image_is_made_from_the_drive_page) {
   EXPECT_TRUE(read_file(prefix() / "a.img") == a_before) << "A: was written";
 }
 
-// Without a floppy drive the drive page offers the CD image alone, chosen;
-// the file chooser cancelled leaves the wizard on that page.
-TEST_F(builder_flows, without_a_floppy_drive_the_cd_image_is_offered) {
-  make_machine({{'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
-  pid_t program = run_program();
+// The media wizard's page chooses a floppy drive as the spec's drive page
+// would: the diskette page follows, the build goes to that drive.
+TEST_F(builder_flows, the_media_wizard_builds_on_the_floppy_drive_chosen) {
+  make_machine({{'A', "floppy", "a.img"}, {'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
+  pid_t program = run_program({"-media"});
   unsigned long wizard = wait_for(builder_title);
   ASSERT_NE(wizard, 0u);
-  session.press(wizard, "Return alt+w"); // -> drive page; "&Weiter >": the file chooser
+  session.press(wizard, "Return"); // -> media page, "A:" checked
+  session.press(wizard, "alt+w");  // -> diskette page
+  session.press(wizard, "alt+f");  // "&Fortsetzen"
+  unsigned long box = wait_for_box_beside(wizard);
+  ASSERT_NE(box, 0u) << "no success message";
+  session.press(box, "Return");
+  EXPECT_EQ(session.exit_code_of(program), 0);
+  EXPECT_TRUE(has_boot_files(prefix() / "a.img"));
+  EXPECT_TRUE(fsck_clean(prefix() / "a.img"));
+}
+
+// Without a floppy drive the media page offers the CD image alone, chosen;
+// the file chooser cancelled leaves the wizard on that page.
+TEST_F(builder_flows, without_a_floppy_drive_the_media_wizard_offers_the_cd_image) {
+  make_machine({{'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
+  pid_t program = run_program({"--media"});
+  unsigned long wizard = wait_for(builder_title);
+  ASSERT_NE(wizard, 0u);
+  session.press(wizard, "Return alt+w"); // -> media page; "&Weiter >": the file chooser
   unsigned long chooser = wait_for("CD-Abbild speichern unter");
   ASSERT_NE(chooser, 0u) << "no file chooser";
   session.press(chooser, "Escape");

@@ -13,6 +13,7 @@
 #include "platform/machine/machine.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
+#include "wizard/FXQWrapLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -103,15 +104,14 @@ TEST_P(builder_wizard, every_page_shows_its_texts_unclipped) {
   }
 }
 
-// Each letter says which image is behind it; the CD image follows (and the
-// host's USB sticks, which a test of its own makes).
+// Each letter says which image is behind it; the floppy drives alone.
 TEST_P(builder_wizard, drive_page_offers_the_drives_in_letter_order) {
   ASSERT_TRUE(wizard->showPage(fx_builder_wizard::DRIVE_PAGE));
   settle();
   std::vector<FXWindow*> radios = shown_of_class(wizard, FXMETACLASS(FXRadioButton));
-  ASSERT_GE(radios.size(), 4u);
-  const char* letters[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img", "CD-Abbild (ISO)"};
-  for (size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(radios.size(), 3u);
+  const char* letters[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img"};
+  for (size_t i = 0; i < radios.size(); ++i) {
     FXRadioButton* radio = static_cast<FXRadioButton*>(radios[i]);
     EXPECT_STREQ(radio->getText().text(), letters[i]);
     EXPECT_EQ(radio->getCheck(), i == 0);
@@ -141,6 +141,7 @@ public:
     selected_drive = drive;
     boot_choice = boot;
   }
+  void chooseMedium(FXint medium) { selected_medium = medium; }
 };
 
 TEST_P(builder_wizard, page_order_follows_the_machine_and_the_choices) {
@@ -170,6 +171,60 @@ TEST_P(builder_wizard, page_order_follows_the_machine_and_the_choices) {
   EXPECT_NE(line.find(" nt 0x00000006"), std::string::npos) << line;
   EXPECT_FALSE(std::getline(requests, more)) << "one request only";
   delete order;
+}
+
+// Asked for every medium: the boot device page and its restart stay; the
+// diskette leads to the media page instead of the drive decision, and a
+// floppy drive chosen there to its diskette page. Setup mode never shows it.
+TEST_P(builder_wizard, the_media_switch_puts_the_media_page_in_place_of_the_drive_decision) {
+  const bool setup = GetParam().setup;
+  application->media_flag = true;
+  choosing_builder* order = new choosing_builder(application);
+  order->create();
+  const FXint first = setup ? fx_builder_wizard::BOOT_DEVICE_PAGE : fx_builder_wizard::WELCOME_PAGE;
+  EXPECT_EQ(order->getNextPage(-1), first);
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::BOOT_DEVICE_PAGE),
+            fx_builder_wizard::CD_RESTART_PAGE);
+  order->choose(0, 1);
+  order->chooseMedium(2);
+  EXPECT_EQ(order->getNextPage(fx_builder_wizard::BOOT_DEVICE_PAGE),
+            setup ? fx_builder_wizard::DRIVE_PAGE : fx_builder_wizard::MEDIA_PAGE);
+  if (!setup) {
+    EXPECT_EQ(order->getNextPage(fx_builder_wizard::MEDIA_PAGE), fx_builder_wizard::DISKETTE_PAGE);
+    EXPECT_STREQ(drive_root_path, "E:\\");
+  }
+  delete order;
+  application->media_flag = false;
+}
+
+// The media page speaks of a boot medium; it lists the floppy drives, then
+// the CD image (and the host's USB sticks, which a test of its own makes).
+TEST(media_page, offers_the_drives_then_the_cd_image_unclipped) {
+  application->media_flag = true;
+  fx_vmo_builder* wizard = new fx_vmo_builder(application);
+  wizard->create();
+  wizard->show(PLACEMENT_SCREEN);
+  settle();
+  ASSERT_TRUE(wizard->showPage(fx_builder_wizard::MEDIA_PAGE));
+  settle();
+  std::vector<FXWindow*> radios = shown_of_class(wizard, FXMETACLASS(FXRadioButton));
+  ASSERT_GE(radios.size(), 4u);
+  const char* choices[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img", "CD-Abbild (ISO)"};
+  for (size_t i = 0; i < 4; ++i) {
+    FXRadioButton* radio = static_cast<FXRadioButton*>(radios[i]);
+    EXPECT_STREQ(radio->getText().text(), choices[i]);
+    EXPECT_EQ(radio->getCheck(), i == 0);
+  }
+  EXPECT_EQ(wizard->getSelectedMedium(), 0);
+  EXPECT_EQ(wizard->getNextButton()->getText(), shown(1063)); // "&Weiter >"
+  EXPECT_EQ(clipped_text_in(wizard), "");
+  EXPECT_LT(accent_pixels_in_picture(wizard, SCREENSHOT_DIR, "builder-media"), 100);
+  EXPECT_EQ(wizard->getTitleLabel()->getWrapText(), "Wählen Sie das Startmedium");
+  EXPECT_EQ(wizard->getSubtitleLabel()->getWrapText(),
+            "Volumora kann von einer Diskette, einer CD oder einem USB-Stick starten.");
+  delete wizard;
+  application->media_flag = false;
+  settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(modes, builder_wizard, ::testing::Values(builder_mode, setup_mode),

@@ -128,8 +128,10 @@ protected:
   }
 
   // The program as the user, on the machine whose drive A: is the device;
-  // with groups ("--groups=6"), a member of those groups.
-  pid_t run_program_as_user(const std::string& groups = "--clear-groups") {
+  // with groups ("--groups=6"), a member of those groups; option is one
+  // switch of the program's ("--" ends the switches: none).
+  pid_t run_program_as_user(const std::string& groups = "--clear-groups",
+                            const std::string& option = "--") {
     setenv("HOME", (root / "home").c_str(), 1);
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
@@ -138,7 +140,8 @@ protected:
     const std::string group_id = std::to_string(account->pw_gid);
     return session.start("/usr/bin/setpriv",
                          {"--reuid=" + user_id, "--regid=" + group_id, groups, "/bin/sh",
-                          "-c", "exec \"$0\" 2>\"$1\"", VOLMOBLD_PATH, stderr_file().string()});
+                          "-c", "exec \"$0\" \"$2\" 2>\"$1\"", VOLMOBLD_PATH,
+                          stderr_file().string(), option});
   }
 
   fs::path stderr_file() const { return root / "run" / "stderr.txt"; }
@@ -210,15 +213,15 @@ protected:
     picture_to(window, fs::path(SCREENSHOT_DIR) / (name + ".png"));
   }
 
-  // Welcome page, drive page, diskette page, the build: the box it ends
-  // with or asks in.
+  // Welcome page, diskette page, the build: the box it ends with or asks in.
   unsigned long start_the_build(pid_t program, unsigned long* wizard) {
     if (program <= 0)
       return 0;
     *wizard = session.wait_for_new_window(builder_title);
     if (*wizard == 0)
       return 0;
-    session.press(*wizard, "Return Return Return");
+    session.press(*wizard, "Return");
+    session.press(*wizard, "Return");
     return wait_for_box_beside(*wizard);
   }
 
@@ -449,23 +452,23 @@ TEST_F(udisks_build, a_usb_stick_is_listed_and_made_by_the_user_through_udisks) 
   EXPECT_NE(out.find(device + ": Bootdiskette in Ordnung"), std::string::npos) << out;
 }
 
-// The wizard lists the stick after the drives and the CD image; Next asks
-// first, naming the stick; Yes makes it through UDisks2.
-TEST_F(udisks_build, the_wizard_offers_the_stick_and_asks_before_writing_it) {
+// The media wizard lists the stick after the drives and the CD image; Next
+// asks first, naming the stick; Yes makes it through UDisks2.
+TEST_F(udisks_build, the_media_wizard_offers_the_stick_and_asks_before_writing_it) {
   make_stick();
   start_services(open_device_rule("YES"));
-  pid_t program = run_program_as_user();
+  pid_t program = run_program_as_user("--clear-groups", "--media");
   ASSERT_GT(program, 0);
   unsigned long wizard = session.wait_for_new_window(builder_title);
   ASSERT_NE(wizard, 0u) << read_file(stderr_file());
   const fs::path welcome = root / "welcome.png";
-  const fs::path drives = fs::path(SCREENSHOT_DIR) / "media-drive-page-usb-stick.png";
+  const fs::path drives = fs::path(SCREENSHOT_DIR) / "media-page-usb-stick.png";
   picture_to(wizard, welcome);
   session.press(wizard, "Return");
   ASSERT_TRUE(poll_until([&] {
     picture_to(wizard, drives);
     return read_file(drives) != read_file(welcome);
-  })) << "the drive page did not come";
+  })) << "the media page did not come";
   session.press(wizard, "Tab Tab Down Down"); // from Next past Cancel to "A:", then the stick
   picture_to(wizard, drives);
   session.press(wizard, "alt+w");

@@ -190,11 +190,10 @@ TEST_P(wizard_keyboard, enter_presses_the_focused_button_on_every_page) {
   ASSERT_TRUE(type("Tab Return")); // from Back to Next: the drive page again
   EXPECT_TRUE(leaves(boot_device));
 
-  // Tab reaches A first; Down chooses B, whose image gets the build; Tab
-  // passes the CD image on to Back, then Next.
+  // Tab reaches A first; Down chooses B, whose image gets the build.
   ASSERT_TRUE(type("Tab Tab Down"));
   picture("drive-page-b-chosen");
-  ASSERT_TRUE(type("Tab Tab Tab Return"));
+  ASSERT_TRUE(type("Tab Tab Return"));
   ASSERT_TRUE(poll_until([&] { return picture_page(); }, 10s)) << "no diskette page";
   const std::string diskette = page_on_screen();
   picture("diskette-page");

@@ -191,8 +191,9 @@ TEST_F(installed, the_manual_pages_render_without_warnings) {
   }
 }
 
-// One entry for the wizard; the removal and the restart into the boot medium
-// are its actions, each with the icon the entry names.
+// One entry for the wizard; the wizard of every boot medium, the removal and
+// the restart into the boot medium are its actions, each with the icon the
+// entry names.
 TEST_F(installed, the_menu_entry_offers_the_removal_and_the_restart_as_actions) {
   fs::path entry = applications("volmobld.desktop");
   ASSERT_TRUE(fs::exists(entry));
@@ -210,7 +211,10 @@ TEST_F(installed, the_menu_entry_offers_the_removal_and_the_restart_as_actions) 
        "Comment[en]=Lets you create boot diskettes with the DOS version of Volumora\n"
        "Exec=volmobld\n",
        "volmobld"},
-      {"\nStartupWMClass=volmobld\nActions=reboot;uninstall;\n", nullptr},
+      {"\nStartupWMClass=volmobld\nActions=media;reboot;uninstall;\n", nullptr},
+      {"[Desktop Action media]\nName=Startmedium erstellen (Diskette, CD, USB-Stick)\n"
+       "Name[en]=Create a boot medium (diskette, CD, USB stick)\nExec=volmobld --media\n",
+       "volmobld"},
       {"[Desktop Action reboot]\nName=Volumora starten\nName[en]=Start Volumora\n"
        "Exec=volmobld -reboot\n",
        "volmobld-reboot"},
