@@ -162,6 +162,7 @@ TEST_F(command_line, gnu_forms_stand_for_the_program_switches) {
       {{"--under-install", "-tracelevel", "2"}, {"under_install", "-tracelevel", "2"}},
       {{"-sync", "--under-install", "--reboot"}, {"-sync", "under_install", "-reboot"}},
       {{"--reb"}, {"-reboot"}},
+      {{"--media", "under_install"}, {"-media", "under_install"}},
       {{"under_install", "--", "--reboot"}, {"under_install", "--reboot"}},
   };
   for (const auto& c : cases) {

@@ -154,6 +154,7 @@ TEST_F(installed, bash_completes_the_options) {
       {"volmobld --bu", "--build"},
       {"volmobld --ch", "--check"},
       {"volmobld --un", "--under-install --uninstall"},
+      {"volmobld -me", "-media"},
       {"volmobld --build --q", "--quiet"},
       {"volmobld under", "under_install"},
   };
