@@ -65,11 +65,6 @@ const char drive[] = "A:\\";
 const std::string try_another = own_text(
     "Insert another diskette and click OK to try again, or click Cancel to end the build.");
 
-// A one-diskette build never asks for "the first diskette".
-const std::string build_again =
-    own_text("The boot diskette has to be built again. Click OK to build it again on the "
-             "diskette in the drive, or click Cancel to end the build.");
-
 std::string unformatted(const std::string& drive_name) {
   return own_format("The diskette in drive %s is not formatted: it holds no FAT file system "
                     "(FAT12 or FAT16). Nothing has been written to it.",
@@ -228,7 +223,7 @@ TEST_F(build_test, file_that_reads_back_wrong_is_not_left_behind) {
   boxes.cancel();
   EXPECT_FALSE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\splash.run"),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   EXPECT_EQ(list_with_mtools(image()), (strings{"kelvane.sys", "kelvane.cfg"}));
   expect_sound_diskette(image());
 }
@@ -246,7 +241,7 @@ TEST_F(build_test, protection_during_the_copy_shows_two_boxes_then_the_repeat) {
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::diskette_protected, "A:"),
                                  expected_text(build_text::build_failed),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   expect_sound_diskette(image());
 }
 
@@ -265,7 +260,7 @@ TEST_F(build_test, file_that_reads_back_wrong_is_a_failed_write) {
   boxes.ok();
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\kelvane.sys"),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   expect_sound_diskette(image());
 }
 
@@ -281,7 +276,7 @@ TEST_F(build_test, volume_that_reads_back_wrong_is_a_failed_write) {
   boxes.cancel();
   EXPECT_FALSE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\volmo"),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   strings files = list_with_mtools(image());
   EXPECT_EQ(std::count(files.begin(), files.end(), "volmo1.bin"), 0);
   expect_sound_diskette(image());
