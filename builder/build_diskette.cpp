@@ -150,9 +150,11 @@ uint8_t rewrite_boot_sector(const char* drive_path, uint8_t* sector,
 }
 
 uint32_t total_bytes(const file_list_entry* program) {
-  uint64_t boot = sum_file_sizes(boot_files);
-  uint64_t rest = boot == failed_size_sum ? failed_size_sum : sum_file_sizes(program);
-  return static_cast<uint32_t>(rest == failed_size_sum ? failed_size_sum : boot + rest);
+  // Each list names its own missing member.
+  const uint64_t boot = sum_file_sizes(boot_files);
+  const uint64_t rest = sum_file_sizes(program);
+  const bool failed = boot == failed_size_sum || rest == failed_size_sum;
+  return static_cast<uint32_t>(failed ? failed_size_sum : boot + rest);
 }
 
 uint8_t copy_lists(const char* drive_path, const file_list_entry* program, uint32_t total) {
