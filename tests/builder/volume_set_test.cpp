@@ -259,6 +259,102 @@ TEST_F(volume_set_test, lost_later_volume_is_redone) {
   EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
 }
 
+// The final header of volume 2, as it is written when the volume is
+// finished: the write fails once, as a device does that only reports an
+// error when the volume is flushed.
+bool fails_volume_2_finished(bool* failed, const void* data, size_t length) {
+  const uint8_t* header = static_cast<const uint8_t*>(data);
+  if (*failed || length < 20 || header[0] != 0x3C || header[1] != 0x20 || header[2] != 0xA6 ||
+      header[3] != 0xE5 || header[8] != 2 || (header[12] | header[13] | header[14]) == 0)
+    return false;
+  *failed = true;
+  return true;
+}
+
+// Volume 2, lost when it is finished after data of several writes went
+// into it, is written again from what was kept of it: at the end of the
+// source as well as when the diskette ran full in the middle of it.
+TEST_F(volume_set_test, later_volume_lost_at_the_end_of_the_source_is_redone) {
+  format("mformat", 720);
+  const std::string source = pattern(800000, 18);
+  bool failed = false;
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    return disk == set_image(2) && fails_volume_2_finished(&failed, data, length)
+               ? ERROR_WRITE_FAULT
+               : 0;
+  };
+  boxes.ok();
+  boxes.ok();
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                     expected_text(build_text::redo_diskette)}));
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[1].set_id, set[0].set_id);
+  EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
+}
+
+TEST_F(volume_set_test, later_volume_lost_when_full_is_redone_before_the_next) {
+  format("mformat", 720);
+  const std::string source = pattern(1600000, 19);
+  bool failed = false;
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    return disk == set_image(2) && fails_volume_2_finished(&failed, data, length)
+               ? ERROR_WRITE_FAULT
+               : 0;
+  };
+  for (int box = 0; box < 4; ++box)
+    boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                     expected_text(build_text::redo_diskette), next_prompt(3)}));
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 3u);
+  EXPECT_EQ(set[2].set_id, set[0].set_id);
+  EXPECT_EQ(set[2].number, 3u);
+  EXPECT_TRUE(same_bytes(set[0].data + set[1].data + set[2].data, source));
+}
+
+// Redone on a diskette with less room: what was kept of the lost volume
+// fills it, and the rest goes on to the next diskette.
+TEST_F(volume_set_test, lost_volume_redone_on_a_fuller_diskette_goes_on_to_the_next) {
+  format("mformat", 720);
+  const std::string source = pattern(800000, 20);
+  bool failed = false;
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    return disk == set_image(2) && fails_volume_2_finished(&failed, data, length)
+               ? ERROR_WRITE_FAULT
+               : 0;
+  };
+  boxes.ok();
+  boxes.ok();
+  // Another diskette with 20 KB free goes in for the redo.
+  boxes.ok([&] {
+    make_image("mformat", set_image(2), 720);
+    write_with_mtools(set_image(2), "FILLER.DAT", pattern((713 - 20) * 1024, 21));
+  });
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                     expected_text(build_text::redo_diskette), next_prompt(3)}));
+  std::string data;
+  for (uint32_t number = 1; number <= 3; ++number) {
+    SCOPED_TRACE(number);
+    const std::string name = "volmo" + std::to_string(number) + ".bin";
+    volume_info volume = parse_volume(read_with_mtools(set_image(number), name));
+    EXPECT_EQ(volume.number, number);
+    EXPECT_EQ(fsck_problems(set_image(number)), "");
+    data += volume.data;
+  }
+  EXPECT_TRUE(same_bytes(data, source));
+}
+
 TEST_F(volume_set_test, first_volume_that_cannot_be_made_fails_the_copy) {
   format();
   protect(true);
