@@ -34,8 +34,8 @@ public:
   bool ask_insert_diskette(const char* drive_path) override;
   bool ask_remove_write_protection(const char* drive_path) override;
   bool ask_other_diskette(const std::string& why) override;
-  // For one diskette, without the catalogue's "first diskette".
-  bool ask_repeat_build(bool set) override;
+  // On a drive backed by images the first image of a set goes back in.
+  bool ask_repeat_build() override;
   bool ask_redo_volume() override;
   // On a drive backed by an image the next diskette is the next image beside
   // the first ("floppy-a-2.img", ...), named in the box and made blank at

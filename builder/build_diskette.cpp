@@ -113,17 +113,19 @@ uint8_t write_sector_0(const char* drive_path, uint8_t* sector) {
   return kind;
 }
 
-// Whether the build fits, before anything is written: 0, disk_full when
-// the user gives up, or read_again for another diskette.
+// Whether the build can start, before anything is written: 0, disk_full
+// when the user gives up, or read_again for the diskette now in the drive.
+// A diskette without room for the boot files fails as their copy would.
 uint8_t check_fit(const char* drive_path, const uint8_t* sector, const file_list_entry* program,
                   const build_sizes& sizes) {
-  room_verdict verdict =
-      check_room(drive_path, drive_name(drive_path), sector, program, sizes);
+  room_verdict verdict = check_room(drive_path, sector, program, sizes);
   // A FAT that cannot be read fails the copy, which says so itself.
   if (verdict.kind != file_ok)
     return file_ok;
-  if (!verdict.shortage.empty())
-    return ask_other_diskette(verdict.shortage) ? read_again : uint8_t(disk_full);
+  if (!verdict.room) {
+    show_failure(disk_full, nullptr, nullptr, drive_path);
+    return ask_repeat_build() ? read_again : uint8_t(disk_full);
+  }
   expect_diskettes(verdict.diskettes);
   return file_ok;
 }
@@ -150,9 +152,11 @@ uint8_t rewrite_boot_sector(const char* drive_path, uint8_t* sector,
 }
 
 uint32_t total_bytes(const file_list_entry* program) {
-  uint64_t boot = sum_file_sizes(boot_files);
-  uint64_t rest = boot == failed_size_sum ? failed_size_sum : sum_file_sizes(program);
-  return static_cast<uint32_t>(rest == failed_size_sum ? failed_size_sum : boot + rest);
+  // Each list names its own missing member.
+  const uint64_t boot = sum_file_sizes(boot_files);
+  const uint64_t rest = sum_file_sizes(program);
+  const bool failed = boot == failed_size_sum || rest == failed_size_sum;
+  return static_cast<uint32_t>(failed ? failed_size_sum : boot + rest);
 }
 
 uint8_t copy_lists(const char* drive_path, const file_list_entry* program, uint32_t total) {

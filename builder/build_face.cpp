@@ -177,8 +177,7 @@ bool ask_other_diskette(const std::string& why) {
 }
 
 bool ask_repeat_build() {
-  const bool set = progress.diskettes() > 1;
-  if (!waiting_for_user([&](build_face& face) { return face.ask_repeat_build(set); }))
+  if (!waiting_for_user([](build_face& face) { return face.ask_repeat_build(); }))
     return false;
   progress.on_diskette(1);
   return true;

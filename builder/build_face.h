@@ -37,13 +37,13 @@ public:
   // The prompts; true to go on. No diskette or a write-protected one in the
   // drive (the diskette may be another one afterwards), a diskette the build
   // cannot use (why says why) to be replaced by another, the build failed
-  // (start over; on the first diskette of a set), a volume failed (write it
+  // (start over on the first diskette), a volume failed (write it
   // again), and the next diskette of a volume set, number volume, to go into
   // the drive of drive_path.
   virtual bool ask_insert_diskette(const char* drive_path) = 0;
   virtual bool ask_remove_write_protection(const char* drive_path) = 0;
   virtual bool ask_other_diskette(const std::string& why) = 0;
-  virtual bool ask_repeat_build(bool set) = 0;
+  virtual bool ask_repeat_build() = 0;
   virtual bool ask_redo_volume() = 0;
   virtual bool ask_next_diskette(const char* drive_path, uint32_t volume) = 0;
 };
@@ -88,7 +88,7 @@ void show_error(int entry, const std::string& argument = std::string());
 bool ask_insert_diskette(const char* drive_path);
 bool ask_remove_write_protection(const char* drive_path);
 bool ask_other_diskette(const std::string& why);
-// A set starts over on its first diskette; one diskette is built again.
+// The build starts over on the first diskette.
 bool ask_repeat_build();
 bool ask_redo_volume();
 bool ask_next_diskette(const char* drive_path, uint32_t volume);

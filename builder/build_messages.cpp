@@ -55,14 +55,8 @@ bool fx_build_dialogs::ask_other_diskette(const std::string& why) {
                                  "Cancel to end the build."));
 }
 
-// A set starts over on its first diskette.
-bool fx_build_dialogs::ask_repeat_build(bool set) {
-  const bool again =
-      set ? ask_retry(build_text::repeat_build)
-          : ask_retry_text(own_text("The boot diskette has to be built again. Click OK to build "
-                                    "it again on the diskette in the drive, or click Cancel to "
-                                    "end the build."));
-  if (!again)
+bool fx_build_dialogs::ask_repeat_build() {
+  if (!ask_retry(build_text::repeat_build))
     return false;
   if (!images.empty())
     platform::machine::current().set_drive(images_drive,

@@ -2,10 +2,10 @@
 
 #include "builder/diskette_space.h"
 #include "builder/volume_set_writer.h"
-#include "language/own_text.h"
 #include "payload/payload_files.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -16,11 +16,6 @@ std::vector<std::string> target_names(const file_list_entry* boot, const file_li
   for (const file_list_entry* entry = program; entry->source_name; ++entry)
     names.push_back(std::string(entry->target_name) + "1.bin");
   return names;
-}
-
-// Rounded up: a few hundred bytes free are not "0 KB".
-uint32_t kilobytes(uint64_t clusters, uint32_t cluster_bytes) {
-  return static_cast<uint32_t>((clusters * cluster_bytes + 1023) / 1024);
 }
 
 // Data bytes the volumes after the first hold on blank diskettes of this format.
@@ -49,9 +44,8 @@ build_sizes sizes_of(const file_list_entry* boot, const file_list_entry* program
   return sizes;
 }
 
-room_verdict check_room(const char* drive_path, const std::string& drive_name,
-                        const uint8_t* sector_0, const file_list_entry* program,
-                        const build_sizes& sizes) {
+room_verdict check_room(const char* drive_path, const uint8_t* sector_0,
+                        const file_list_entry* program, const build_sizes& sizes) {
   room_verdict verdict;
   if (!sizes.known)
     return verdict;
@@ -64,31 +58,15 @@ room_verdict check_room(const char* drive_path, const std::string& drive_name,
   uint64_t boot_clusters = 0;
   for (uint64_t size : sizes.boot_files)
     boot_clusters += space.clusters_for(size);
-  const uint64_t whole_program = space.clusters_for(sizes.program + first_volume_header_size);
-  // A build that a blank diskette holds whole stays on one diskette.
-  const bool one_diskette = boot_clusters + whole_program <= space.data_clusters;
-  const uint64_t needed = boot_clusters + (one_diskette ? whole_program : 1);
-  const uint32_t files = static_cast<uint32_t>(names.size());
-
-  if (needed > space.free_clusters) {
-    verdict.shortage = own_format(
-        "The diskette in drive %s has %u KB free, but the boot files and the program need "
-        "%u KB on it. Nothing has been written to it.",
-        drive_name.c_str(), kilobytes(space.free_clusters, space.cluster_bytes),
-        kilobytes(needed, space.cluster_bytes));
-  } else if (files > space.free_root_entries) {
-    verdict.shortage = own_format(
-        "The main folder of the diskette in drive %s has room for %u more files, but the build "
-        "puts %u files there. Nothing has been written to it.",
-        drive_name.c_str(), space.free_root_entries, files);
-  }
-  if (!one_diskette) {
-    const uint64_t first_volume_bytes =
-        space.free_clusters > boot_clusters
-            ? (space.free_clusters - boot_clusters) * space.cluster_bytes - first_volume_header_size
-            : 0;
-    const uint64_t left = sizes.program > first_volume_bytes ? sizes.program - first_volume_bytes : 0;
-    verdict.diskettes = 1 + later_diskettes(space, left);
-  }
+  // Volume 1 begins with its header; the rest of the program may span.
+  verdict.room =
+      boot_clusters + space.clusters_for(first_volume_header_size) <= space.free_clusters &&
+      names.size() <= space.free_root_entries;
+  const uint64_t first_volume_bytes =
+      space.free_clusters > boot_clusters
+          ? (space.free_clusters - boot_clusters) * space.cluster_bytes - first_volume_header_size
+          : 0;
+  if (sizes.program > first_volume_bytes)
+    verdict.diskettes = 1 + later_diskettes(space, sizes.program - first_volume_bytes);
   return verdict;
 }

@@ -1,13 +1,12 @@
-// Whether the build fits on the diskette in the drive, found before sector
-// 0 is written: the boot files and the first volume of the program (the
-// whole program when a blank diskette of this format would hold it all).
+// Whether the build can start on the diskette in the drive, found before
+// sector 0 is written: the boot files and the first volume's header must
+// fit; what of the program does not goes on to further diskettes.
 #ifndef BUILDER_ROOM_CHECK_H
 #define BUILDER_ROOM_CHECK_H
 
 #include "builder/file_lists.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct build_sizes {
@@ -21,13 +20,11 @@ build_sizes sizes_of(const file_list_entry* boot, const file_list_entry* program
 
 struct room_verdict {
   uint8_t kind = 0;       // a failure kind of reading the drive, else 0
-  std::string shortage;   // what does not fit and how much is needed; empty when it fits
+  bool room = true;       // the boot files and volume 1's header fit
   uint32_t diskettes = 1; // the set's size as far as this diskette tells
 };
 
-// drive_name is how messages name the drive.
-room_verdict check_room(const char* drive_path, const std::string& drive_name,
-                        const uint8_t* sector_0, const file_list_entry* program,
-                        const build_sizes& sizes);
+room_verdict check_room(const char* drive_path, const uint8_t* sector_0,
+                        const file_list_entry* program, const build_sizes& sizes);
 
 #endif

@@ -33,7 +33,7 @@ public:
   bool ask_insert_diskette(const char* drive_path) override;
   bool ask_remove_write_protection(const char* drive_path) override;
   bool ask_other_diskette(const std::string& why) override;
-  bool ask_repeat_build(bool) override { return false; }
+  bool ask_repeat_build() override { return false; }
   bool ask_redo_volume() override { return false; }
   // The next of the diskettes, made blank at the first one's size when
   // missing, goes into the drive; none left ends the build.

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -79,6 +80,7 @@ void volume_set_writer::open_volume() {
   }
   data_bytes = 0;
   checksum = 1;
+  kept.clear();
   uint8_t header[first_volume_header_size];
   uint32_t size = header_bytes(header), written = 0;
   volume->write(header, size, &written);
@@ -96,13 +98,71 @@ void volume_set_writer::lose_volume() {
   space->error = file_ok;
 }
 
-bool volume_set_writer::take_back_lost_volume(const char** at, uint32_t* remaining,
-                                              uint32_t* count) {
-  if (data_bytes > *count || number == 1)
+bool volume_set_writer::keep_lost_data() {
+  if (number == 1)
     return false;
-  *count -= data_bytes;
-  *at -= data_bytes;
-  *remaining += data_bytes;
+  lost = std::move(kept);
+  kept.clear();
+  return true;
+}
+
+bool volume_set_writer::open_asked_volume() {
+  do {
+    if (!prompter->prompt(number, error)) {
+      error = cancelled;
+      return false;
+    }
+    error = file_ok;
+    open_volume();
+  } while (error != file_ok);
+  return true;
+}
+
+bool volume_set_writer::put(const char* bytes, uint32_t length, uint32_t* taken) {
+  *taken = 0;
+  if (!volume && !open_asked_volume())
+    return false;
+  uint32_t written = 0;
+  volume->write(bytes, length, &written);
+  if (volume->error != file_ok) {
+    error = volume->error;
+    lose_volume();
+    return keep_lost_data();
+  }
+  checksum =
+      static_cast<uint32_t>(adler32(checksum, reinterpret_cast<const Bytef*>(bytes), written));
+  data_bytes += written;
+  if (number > 1)
+    kept.insert(kept.end(), bytes, bytes + written);
+  *taken = written;
+  if (written == length)
+    return true;
+  // A short write without an error: this diskette is full.
+  if (data_bytes == 0 && number > 1) {
+    lose_volume();
+    error = disk_full;
+    return keep_lost_data();
+  }
+  if (!finish_volume())
+    return keep_lost_data();
+  ++number;
+  return true;
+}
+
+bool volume_set_writer::send_lost_data() {
+  while (!lost.empty()) {
+    std::vector<char> pending;
+    pending.swap(lost);
+    size_t sent = 0;
+    // A volume lost again keeps what it took of pending; the rest follows it.
+    while (sent < pending.size() && lost.empty()) {
+      uint32_t taken = 0;
+      if (!put(pending.data() + sent, static_cast<uint32_t>(pending.size() - sent), &taken))
+        return false;
+      sent += taken;
+    }
+    lost.insert(lost.end(), pending.begin() + static_cast<std::ptrdiff_t>(sent), pending.end());
+  }
   return true;
 }
 
@@ -111,53 +171,26 @@ void volume_set_writer::write(const void* buffer, uint32_t length, uint32_t* cou
   if (error != file_ok || length == 0)
     return;
   const char* at = static_cast<const char*>(buffer);
-  uint32_t remaining = length;
-  for (;;) {
-    if (!volume) {
-      if (!prompter->prompt(number, error)) {
-        error = cancelled;
-        return;
-      }
-      error = file_ok;
-      open_volume();
-      if (error != file_ok)
-        continue;
-    }
-    uint32_t put = 0;
-    volume->write(at, remaining, &put);
-    if (volume->error != file_ok) {
-      error = volume->error;
-      lose_volume();
-      if (!take_back_lost_volume(&at, &remaining, count))
-        return;
-      continue;
-    }
-    checksum = static_cast<uint32_t>(adler32(checksum, reinterpret_cast<const Bytef*>(at), put));
-    *count += put;
-    data_bytes += put;
-    at += put;
-    remaining -= put;
-    if (remaining == 0)
+  while (*count < length) {
+    uint32_t taken = 0;
+    if (!send_lost_data() || !put(at + *count, length - *count, &taken))
       return;
-    // A short write without an error: this diskette is full.
-    if (data_bytes > 0 || number == 1) {
-      flush();
-      if (error != file_ok) {
-        if (!take_back_lost_volume(&at, &remaining, count))
-          return;
-        continue;
-      }
-      ++number;
-    } else {
-      lose_volume();
-      error = disk_full;
-    }
+    *count += taken;
   }
 }
 
+// A later volume lost at the end of the source is redone as well: its data
+// goes onto another diskette and is finished there.
 void volume_set_writer::flush() {
   if (error != file_ok || !volume)
     return;
+  while (!finish_volume()) {
+    if (!keep_lost_data() || !send_lost_data() || (!volume && !open_asked_volume()))
+      return;
+  }
+}
+
+bool volume_set_writer::finish_volume() {
   uint8_t header[first_volume_header_size];
   header_bytes(header);
   volume->seek_set(0);
@@ -170,7 +203,7 @@ void volume_set_writer::flush() {
   volume->error = file_ok;
   if (error != file_ok) {
     lose_volume();
-    return;
+    return false;
   }
   // Closed first: the volume is open without sharing. The diskettes before
   // this one are gone from the drive once the next is asked for.
@@ -179,7 +212,9 @@ void volume_set_writer::flush() {
   if (!volume_reads_back(space, name.get(), header, size, data_bytes, checksum)) {
     error = write_failed;
     lose_volume();
+    return false;
   }
+  return true;
 }
 
 void volume_set_writer::unsupported() {

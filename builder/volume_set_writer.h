@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class volume_prompter;
 
@@ -30,8 +31,9 @@ public:
   volume_set_writer(const volume_set_writer&) = delete;
   volume_set_writer& operator=(const volume_set_writer&) = delete;
 
-  // Goes on to the next diskette when one is full, asking the prompter; a
-  // volume that fails with only this call's data in it may be redone.
+  // Goes on to the next diskette when one is full, asking the prompter. A
+  // later volume that is lost, in a write or when it is finished, may be
+  // redone on another diskette: its data is kept until it is finished.
   void write(const void* buffer, uint32_t length, uint32_t* count) override;
   // Finishes the current volume: final header, flushed, closed and read
   // back from the diskette. A volume that does not read back is lost.
@@ -47,11 +49,25 @@ public:
 
 private:
   void open_volume();
+  // Asks for the volume now due (after a loss: whether to redo it) and
+  // opens it; false when the user cancelled.
+  bool open_asked_volume();
+  // Puts what the volume takes of bytes, finishing it when it is full.
+  // *taken: the bytes the set has now, kept ones of a lost volume included.
+  // False when the set ends with its failure.
+  bool put(const char* bytes, uint32_t length, uint32_t* taken);
+  // The final header written, flushed, closed and read back; false when
+  // the volume is lost.
+  bool finish_volume();
   // Deletes the current volume object and its file.
   void lose_volume();
-  // After a volume was lost: false when the write must end with the
-  // failure, else its bytes are taken back to be written again.
-  bool take_back_lost_volume(const char** at, uint32_t* remaining, uint32_t* count);
+  // After a volume was lost: false when the set must end with the failure
+  // (volume 1 shares its diskette with the boot files), else its data waits
+  // to be written again.
+  bool keep_lost_data();
+  // What lost volumes held goes onto the volumes that replace them, before
+  // any byte after it.
+  bool send_lost_data();
   // The header as it stands, little-endian, into bytes; its size.
   uint32_t header_bytes(uint8_t* bytes) const;
   void unsupported();
@@ -67,6 +83,10 @@ private:
   uint32_t data_bytes = 0;
   uint32_t checksum = 1;
   uint64_t total_size;
+  // The data of the current volume after the first, at most a diskette's,
+  // and what lost volumes held, to be written again before anything else.
+  std::vector<char> kept;
+  std::vector<char> lost;
 };
 
 #endif

@@ -39,15 +39,6 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// What the payload's files take on a 1.44 MB diskette (512-byte clusters), in KB.
-unsigned payload_kilobytes(const std::string& program) {
-  uint64_t clusters = 0;
-  for (const char* name : boot_files)
-    clusters += (output_of("unzip -p " + shell_quoted(program) + " " + name).size() + 511) / 512;
-  clusters += (output_of("unzip -p " + shell_quoted(program) + " volmo.exe").size() + 28 + 511) / 512;
-  return static_cast<unsigned>((clusters * 512 + 1023) / 1024);
-}
-
 class terminal_build : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -193,6 +184,25 @@ TEST_F(volume_set, spans_three_images_made_blank_at_the_first_ones_size) {
   EXPECT_EQ(fs::file_size(path("c.img")), 720u * 1024);
   expect_payload_on(SET_PROGRAM, {"a.img", "b.img", "c.img"});
   EXPECT_EQ(check({"a.img", "b.img", "c.img"}), 0) << out;
+  EXPECT_TRUE(contains(out, "Satz: Bootdiskette in Ordnung")) << out;
+}
+
+// A first image with 349 KB free: the boot files and what fits of the
+// program go there, the rest onto the second image, made blank.
+TEST_F(volume_set, a_partly_used_first_image_spans_onto_the_second) {
+  floppy_tools::make_image("mkfs.fat", path("a.img"), 1440);
+  const std::string filler((2847 - 698) * 512, 'F');
+  write_host_file(path("filler"), filler);
+  ASSERT_EQ(floppy_tools::run("mcopy -i " + shell_quoted(path("a.img")) + " " +
+                              shell_quoted(path("filler")) + " ::FILLER")
+                .status,
+            0);
+  ASSERT_EQ(build({"a.img", "b.img"}), 0) << err;
+  EXPECT_EQ(out, listed({"a.img", "b.img"}));
+  EXPECT_EQ(floppy_tools::list_with_mtools(path("b.img")), std::vector<std::string>{"volmo2.bin"});
+  expect_payload_on(SET_PROGRAM, {"a.img", "b.img"});
+  EXPECT_TRUE(read_with_mtools(path("a.img"), "FILLER") == filler);
+  EXPECT_EQ(check({"a.img", "b.img"}), 0) << out;
   EXPECT_TRUE(contains(out, "Satz: Bootdiskette in Ordnung")) << out;
 }
 
@@ -350,10 +360,7 @@ TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean)
            " ist schreibgeschützt.\nvolmobld: Fehler bei Erstellung der Bootdiskette\n"},
       // Found before sector 0 is written: the image stays as it was.
       {VOLMOBLD_PATH, "full.img",
-       "volmobld: Auf der Diskette in Laufwerk " + path("full.img") +
-           " sind 1 KB frei, die Startdateien und das Programm brauchen aber " +
-           std::to_string(payload_kilobytes(VOLMOBLD_PATH)) +
-           " KB. Es wurde nichts auf sie geschrieben.\n"},
+       "volmobld: Auf dem Datenträger steht nicht genügend Speicherplatz zur Verfügung.\n"},
       {SHORT_PROGRAM, "short.img",
        "volmobld: Datei mouse.com nicht gefunden.\nvolmobld: Fehler bei Erstellung der "
        "Bootdiskette\n"},

@@ -10,10 +10,13 @@
 #include "language/own_text.h"
 #include "builder/fx_builder_app.h"
 #include "platform/host/disk_test_hook.h"
+#include "platform/machine/machine.h"
 #include "wizard/fx_dialog.h"
 
 #include <fxkeys.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <regex>
@@ -65,30 +68,10 @@ const char drive[] = "A:\\";
 const std::string try_another = own_text(
     "Insert another diskette and click OK to try again, or click Cancel to end the build.");
 
-// A one-diskette build never asks for "the first diskette".
-const std::string build_again =
-    own_text("The boot diskette has to be built again. Click OK to build it again on the "
-             "diskette in the drive, or click Cancel to end the build.");
-
 std::string unformatted(const std::string& drive_name) {
   return own_format("The diskette in drive %s is not formatted: it holds no FAT file system "
                     "(FAT12 or FAT16). Nothing has been written to it.",
                     drive_name.c_str()) +
-         "\n\n" + try_another;
-}
-
-// The clusters of 512 bytes the test payload takes on a 1.44 MB diskette, in KB.
-unsigned payload_kilobytes() {
-  uint64_t clusters = (member("volmo.exe").size() + 28 + 511) / 512;
-  for (const std::string& name : boot_file_names)
-    clusters += (member(name).size() + 511) / 512;
-  return static_cast<unsigned>((clusters * 512 + 1023) / 1024);
-}
-
-std::string too_full(unsigned free_kilobytes) {
-  return own_format("The diskette in drive %s has %u KB free, but the boot files and the program "
-                    "need %u KB on it. Nothing has been written to it.",
-                    "A:", free_kilobytes, payload_kilobytes()) +
          "\n\n" + try_another;
 }
 
@@ -181,28 +164,76 @@ TEST_F(build_test, unformatted_diskette_is_named_and_another_one_is_taken) {
   expect_sound_diskette(image());
 }
 
-// 2 KB free: found before sector 0 is written, with the room it takes.
-TEST_F(build_test, full_diskette_is_refused_before_sector_0_is_written) {
+// 2 KB free, less than the boot files take: refused before sector 0 is
+// written, with the boxes of a copy that ran out of room.
+TEST_F(build_test, full_diskette_is_reported_and_given_up_untouched) {
   format();
   write_with_mtools(image(), "FILLER.DAT", pattern(free_bytes(image()) - 2048, 3));
   const std::string before = read_host_file(image());
+  boxes.ok();
   boxes.cancel();
   EXPECT_FALSE(build());
-  EXPECT_EQ(boxes.seen, strings{too_full(2)});
+  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::not_enough_space),
+                                 expected_text(build_text::repeat_build)}));
   EXPECT_EQ(boot_sector_writes, 0);
   EXPECT_TRUE(read_host_file(image()) == before) << "the diskette was written";
   EXPECT_EQ(list_with_mtools(image()), strings{"FILLER.DAT"});
   EXPECT_EQ(fsck_problems(image()), "");
 }
 
-TEST_F(build_test, full_diskette_made_room_on_is_built) {
+TEST_F(build_test, full_diskette_is_reported_and_the_repeat_starts_at_the_boot_sector) {
   format();
   write_with_mtools(image(), "FILLER.DAT", pattern(free_bytes(image()) - 2048, 3));
+  boxes.ok();
   boxes.ok([&] { run("mdel -i " + shell_quoted(image()) + " ::FILLER.DAT"); });
   EXPECT_TRUE(build());
-  EXPECT_EQ(boxes.seen, strings{too_full(2)});
+  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::not_enough_space),
+                                 expected_text(build_text::repeat_build)}));
   EXPECT_EQ(boot_sector_writes, 1);
   expect_sound_diskette(image());
+}
+
+// The clusters of 512 bytes the boot files take.
+uint64_t boot_file_bytes() {
+  uint64_t bytes = 0;
+  for (const std::string& name : boot_file_names)
+    bytes += (member(name).size() + 511) / 512 * 512;
+  return bytes;
+}
+
+// A first diskette with room for the boot files and part of the program:
+// volume 1 takes what fits, the rest goes onto diskette #2. From one
+// cluster for volume 1 (its header and 484 bytes) to most of the program.
+TEST_F(build_test, partly_used_first_diskette_spans_onto_a_second) {
+  for (uint64_t volume_1_room : {uint64_t(512), uint64_t(100 * 1024)}) {
+    SCOPED_TRACE(volume_1_room);
+    format();
+    write_with_mtools(image(), "FILLER.DAT",
+                      pattern(free_bytes(image()) - boot_file_bytes() - volume_1_room, 4));
+    const std::string second = prefix.host("a-2.img");
+    std::remove(second.c_str());
+    box_answers spanned;
+    spanned.ok();
+    EXPECT_TRUE(build_diskette(drive));
+    EXPECT_TRUE(spanned.all_answered());
+    EXPECT_EQ(spanned.seen,
+              strings{expected_text(build_text::next_diskette, "2") + "\n\n" + second});
+    strings first_files = list_with_mtools(image());
+    std::sort(first_files.begin(), first_files.end());
+    EXPECT_EQ(first_files, (strings{"FILLER.DAT", "kelvane.cfg", "kelvane.sys", "mouse.com",
+                                    "ramdisk.exe", "splash.run", "volmo1.bin"}));
+    EXPECT_EQ(list_with_mtools(second), strings{"volmo2.bin"});
+    volume_info first = parse_volume(read_with_mtools(image(), "volmo1.bin"));
+    volume_info next = parse_volume(read_with_mtools(second, "volmo2.bin"));
+    EXPECT_EQ(first.data.size(), volume_1_room - 28);
+    EXPECT_EQ(next.number, 2u);
+    EXPECT_EQ(next.set_id, first.set_id);
+    EXPECT_TRUE(same_bytes(first.data + next.data, member("volmo.exe")));
+    run("mdel -i " + shell_quoted(image()) + " ::FILLER.DAT");
+    expect_sound_diskette(image());
+    expect_sound_diskette(second);
+    platform::machine::current().set_drive('A', {platform::drive_kind::floppy, image()});
+  }
 }
 
 // A diskette built before holds the same files: their room counts as free.
@@ -228,7 +259,7 @@ TEST_F(build_test, file_that_reads_back_wrong_is_not_left_behind) {
   boxes.cancel();
   EXPECT_FALSE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\splash.run"),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   EXPECT_EQ(list_with_mtools(image()), (strings{"kelvane.sys", "kelvane.cfg"}));
   expect_sound_diskette(image());
 }
@@ -246,7 +277,7 @@ TEST_F(build_test, protection_during_the_copy_shows_two_boxes_then_the_repeat) {
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::diskette_protected, "A:"),
                                  expected_text(build_text::build_failed),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   expect_sound_diskette(image());
 }
 
@@ -265,7 +296,7 @@ TEST_F(build_test, file_that_reads_back_wrong_is_a_failed_write) {
   boxes.ok();
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\kelvane.sys"),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   expect_sound_diskette(image());
 }
 
@@ -281,7 +312,7 @@ TEST_F(build_test, volume_that_reads_back_wrong_is_a_failed_write) {
   boxes.cancel();
   EXPECT_FALSE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_unwritten, "A:\\volmo"),
-                                 build_again}));
+                                 expected_text(build_text::repeat_build)}));
   strings files = list_with_mtools(image());
   EXPECT_EQ(std::count(files.begin(), files.end(), "volmo1.bin"), 0);
   expect_sound_diskette(image());

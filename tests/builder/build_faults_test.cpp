@@ -7,7 +7,6 @@
 
 #include "builder/build_diskette.h"
 #include "builder/build_texts.h"
-#include "language/own_text.h"
 #include "platform/host/disk_test_hook.h"
 
 #include <set>
@@ -110,11 +109,7 @@ TEST_F(build_faults_test, every_failing_call_shows_its_message_and_leaves_a_soun
     } else {
       ASSERT_EQ(seen.size(), 2u) << struck << ": " << ::testing::PrintToString(seen);
       EXPECT_TRUE(copy_texts.count(seen[0]) == 1 || payload_unread) << struck << ": " << seen[0];
-      // One diskette: built again on the diskette in the drive.
-      EXPECT_EQ(seen[1], own_text("The boot diskette has to be built again. Click OK to build it "
-                                  "again on the diskette in the drive, or click Cancel to end "
-                                  "the build."))
-          << struck;
+      EXPECT_EQ(seen[1], expected_text(build_text::repeat_build)) << struck;
     }
     expect_sound_diskette(image());
     if (HasFailure())

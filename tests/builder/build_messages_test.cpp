@@ -52,25 +52,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(build_prompts, answer_true_for_ok_only) {
-  for (int answer = 0; answer < 3; ++answer) {
-    box_answers boxes;
-    for (int i = 0; i < 3; ++i) {
-      if (answer == 0)
-        boxes.ok();
-      else if (answer == 1)
-        boxes.cancel();
-      else
-        boxes.escape();
+  // One diskette or a set: the repeat asks for the first diskette alike.
+  for (uint32_t diskettes : {1u, 2u}) {
+    for (int answer = 0; answer < 3; ++answer) {
+      box_answers boxes;
+      for (int i = 0; i < 3; ++i) {
+        if (answer == 0)
+          boxes.ok();
+        else if (answer == 1)
+          boxes.cancel();
+        else
+          boxes.escape();
+      }
+      bool ok = answer == 0;
+      EXPECT_EQ(ask_insert_diskette("B:\\"), ok);
+      EXPECT_EQ(ask_remove_write_protection("B:\\"), ok);
+      expect_diskettes(diskettes);
+      EXPECT_EQ(ask_repeat_build(), ok);
+      EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::insert_diskette, "B:"),
+                                     expected_text(build_text::remove_protection, "B:"),
+                                     expected_text(build_text::repeat_build)}));
     }
-    bool ok = answer == 0;
-    EXPECT_EQ(ask_insert_diskette("B:\\"), ok);
-    EXPECT_EQ(ask_remove_write_protection("B:\\"), ok);
-    // A set starts over on its first diskette.
-    expect_diskettes(2);
-    EXPECT_EQ(ask_repeat_build(), ok);
-    EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::insert_diskette, "B:"),
-                                   expected_text(build_text::remove_protection, "B:"),
-                                   expected_text(build_text::repeat_build)}));
   }
 }
 

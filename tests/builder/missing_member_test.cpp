@@ -1,9 +1,9 @@
-// A payload without mouse.com: the sum names it, the copy fails on it.
+// A payload without mouse.com and volmo.exe: the sum of each list names
+// its own, the copy fails on the first.
 #include "build_test_support.h"
 
 #include "builder/build_diskette.h"
 #include "builder/build_texts.h"
-#include "language/own_text.h"
 
 using namespace floppy_tools;
 using strings = std::vector<std::string>;
@@ -17,14 +17,14 @@ TEST_F(missing_member_test, is_named_then_fails_the_copy) {
   box_answers boxes;
   boxes.ok();
   boxes.ok();
+  boxes.ok();
   boxes.cancel();
   EXPECT_FALSE(build_diskette("A:\\"));
   EXPECT_TRUE(boxes.all_answered());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::file_not_found, "mouse.com"),
+                                 expected_text(build_text::file_not_found, "volmo.exe"),
                                  expected_text(build_text::build_failed),
-                                 own_text("The boot diskette has to be built again. Click OK to "
-                                          "build it again on the diskette in the drive, or "
-                                          "click Cancel to end the build.")}));
+                                 expected_text(build_text::repeat_build)}));
   strings files = list_with_mtools(image());
   EXPECT_EQ(files, (strings{"kelvane.sys", "kelvane.cfg", "splash.run"}));
   expect_sound_diskette(image());

@@ -8,13 +8,16 @@
 #include "payload/global_file_space.h"
 #include "payload/zip_file.h"
 #include "platform/host/disk_test_hook.h"
+#include "platform/host/host_calls.h"
 #include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
 
 #include <zlib.h>
 
 #include <filesystem>
+#include <linux/fs.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace floppy_tools;
 namespace fs = std::filesystem;
@@ -257,6 +260,174 @@ TEST_F(volume_set_test, lost_later_volume_is_redone) {
   EXPECT_EQ(set[1].set_id, set[0].set_id);
   EXPECT_EQ(set[1].number, 2u);
   EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
+}
+
+// The final header of volume 2, as it is written when the volume is
+// finished: the write fails once, as a device does that only reports an
+// error when the volume is flushed.
+bool fails_volume_2_finished(bool* failed, const void* data, size_t length) {
+  const uint8_t* header = static_cast<const uint8_t*>(data);
+  if (*failed || length < 20 || header[0] != 0x3C || header[1] != 0x20 || header[2] != 0xA6 ||
+      header[3] != 0xE5 || header[8] != 2 || (header[12] | header[13] | header[14]) == 0)
+    return false;
+  *failed = true;
+  return true;
+}
+
+// Volume 2, lost when it is finished after data of several writes went
+// into it, is written again from what was kept of it: at the end of the
+// source as well as when the diskette ran full in the middle of it.
+TEST_F(volume_set_test, later_volume_lost_at_the_end_of_the_source_is_redone) {
+  format("mformat", 720);
+  const std::string source = pattern(800000, 18);
+  bool failed = false;
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    return disk == set_image(2) && fails_volume_2_finished(&failed, data, length)
+               ? ERROR_WRITE_FAULT
+               : 0;
+  };
+  boxes.ok();
+  boxes.ok();
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                     expected_text(build_text::redo_diskette)}));
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[1].set_id, set[0].set_id);
+  EXPECT_TRUE(same_bytes(set[0].data + set[1].data, source));
+}
+
+TEST_F(volume_set_test, later_volume_lost_when_full_is_redone_before_the_next) {
+  format("mformat", 720);
+  const std::string source = pattern(1600000, 19);
+  bool failed = false;
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    return disk == set_image(2) && fails_volume_2_finished(&failed, data, length)
+               ? ERROR_WRITE_FAULT
+               : 0;
+  };
+  for (int box = 0; box < 4; ++box)
+    boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                     expected_text(build_text::redo_diskette), next_prompt(3)}));
+  std::vector<volume_info> set = volumes();
+  ASSERT_EQ(set.size(), 3u);
+  EXPECT_EQ(set[2].set_id, set[0].set_id);
+  EXPECT_EQ(set[2].number, 3u);
+  EXPECT_TRUE(same_bytes(set[0].data + set[1].data + set[2].data, source));
+}
+
+// Redone on a diskette with less room: what was kept of the lost volume
+// fills it, and the rest goes on to the next diskette.
+TEST_F(volume_set_test, lost_volume_redone_on_a_fuller_diskette_goes_on_to_the_next) {
+  format("mformat", 720);
+  const std::string source = pattern(800000, 20);
+  bool failed = false;
+  on_write = [&](const std::string& disk, uint64_t, const void* data, size_t length) -> DWORD {
+    return disk == set_image(2) && fails_volume_2_finished(&failed, data, length)
+               ? ERROR_WRITE_FAULT
+               : 0;
+  };
+  boxes.ok();
+  boxes.ok();
+  // Another diskette with 20 KB free goes in for the redo.
+  boxes.ok([&] {
+    make_image("mformat", set_image(2), 720);
+    write_with_mtools(set_image(2), "FILLER.DAT", pattern((713 - 20) * 1024, 21));
+  });
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  EXPECT_EQ(boxes.seen,
+            (strings{next_prompt(2), expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                     expected_text(build_text::redo_diskette), next_prompt(3)}));
+  std::string data;
+  for (uint32_t number = 1; number <= 3; ++number) {
+    SCOPED_TRACE(number);
+    const std::string name = "volmo" + std::to_string(number) + ".bin";
+    volume_info volume = parse_volume(read_with_mtools(set_image(number), name));
+    EXPECT_EQ(volume.number, number);
+    EXPECT_EQ(fsck_problems(set_image(number)), "");
+    data += volume.data;
+  }
+  EXPECT_TRUE(same_bytes(data, source));
+}
+
+// The kernel's number of the medium in the loop device that stands in for
+// a floppy drive: the test's, changed when it puts another diskette in.
+uint64_t medium_number = 1;
+
+int answering_ioctl(int fd, unsigned long request, void* argument) {
+  if (request != BLKGETDISKSEQ)
+    return platform::default_host_calls().ioctl(fd, request, argument);
+  *static_cast<uint64_t*>(argument) = medium_number;
+  return 0;
+}
+
+// On a block device a volume's data waits in memory until the volume is
+// finished, so a write error of the device shows only then; the volume is
+// redone from what was kept of it. A loop device over a.img stands in for
+// the drive; the second diskette goes in as a blank image written over it,
+// the first one kept aside as first.img.
+TEST_F(volume_set_test, on_a_device_a_volume_that_fails_when_finished_is_redone) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "loop devices need root";
+  format("mformat", 720);
+  const std::string blank = prefix.host("blank.img");
+  const std::string first = prefix.host("first.img");
+  make_image("mformat", blank, 720);
+  command_result loop = run("losetup --find --show " + shell_quoted(image()) + " 2>&1");
+  if (loop.status != 0)
+    GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
+  struct attached {
+    std::string device;
+    ~attached() {
+      platform::host_calls() = platform::default_host_calls();
+      run("losetup -d " + device);
+    }
+  } drive{loop.output.substr(0, loop.output.find('\n'))};
+  medium_number = 1;
+  platform::host_calls().ioctl = answering_ioctl;
+  platform::machine::make_current(
+      prefix.load(machine_ini("A = floppy:" + drive.device + "\nC = fixed:drive_c\n")));
+  const std::string source = pattern(800000, 22);
+  bool second_in = false;
+  bool failed = false;
+  // The first run of data sectors that goes to the second diskette.
+  on_write = [&](const std::string& disk, uint64_t, const void*, size_t length) -> DWORD {
+    if (!second_in || failed || disk != drive.device || length < 16384)
+      return 0;
+    failed = true;
+    return ERROR_WRITE_FAULT;
+  };
+  boxes.ok([&] {
+    second_in = run("cp " + shell_quoted(image()) + " " + shell_quoted(first) +
+                    " && dd if=" + shell_quoted(blank) + " of=" + drive.device +
+                    " bs=512 oflag=direct conv=fsync status=none")
+                    .status == 0;
+    ++medium_number;
+  });
+  boxes.ok();
+  boxes.ok();
+  EXPECT_EQ(write_set(source), file_ok);
+  ASSERT_TRUE(second_in);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::next_diskette, "2"),
+                                 expected_text(build_text::file_unwritten, "A:\\volmo2.bin"),
+                                 expected_text(build_text::redo_diskette)}));
+  std::string data;
+  for (const std::string& disk : {first, image()}) {
+    expect_sound_diskette(disk);
+    strings files = list_with_mtools(disk);
+    ASSERT_EQ(files.size(), 1u) << disk;
+    data += parse_volume(read_with_mtools(disk, files[0])).data;
+  }
+  EXPECT_TRUE(same_bytes(data, source));
 }
 
 TEST_F(volume_set_test, first_volume_that_cannot_be_made_fails_the_copy) {
