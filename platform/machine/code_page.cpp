@@ -1,5 +1,6 @@
 #include "platform/machine/code_page.h"
 
+#include "platform/core/ascii_text.h"
 #include "platform/machine/machine.h"
 
 #include <memory>
@@ -18,11 +19,28 @@ bool is_utf8_name(const std::string& name) {
   return ucnv_compareNames(name.c_str(), "utf-8") == 0;
 }
 
+bool is_known_name(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  return ucnv_countAliases(name.c_str(), &status) > 0 && U_SUCCESS(status);
+}
+
+// ICU gives some Windows code page numbers IBM's table of that number
+// (cp949 is IBM's Korean PC page, not Windows' Unified Hangul Code): a
+// number names Windows' own table wherever ICU has one.
+std::string converter_name(const std::string& code_page) {
+  size_t digits = code_page.size() > 2 && ascii_lower(code_page.substr(0, 2)) == "cp" ? 2 : 0;
+  if (digits == code_page.size() ||
+      code_page.find_first_not_of("0123456789", digits) != std::string::npos)
+    return code_page;
+  std::string windows_name = "windows-" + code_page.substr(digits);
+  return is_known_name(windows_name) ? windows_name : code_page;
+}
+
 // One converter for the current machine's code page, reopened when it changes.
 UConverter* machine_converter() {
   static std::unique_ptr<UConverter, converter_closer> converter;
   static std::string open_name;
-  const std::string& name = machine::current().config().codepage;
+  const std::string name = machine_code_page();
   if (!converter || open_name != name) {
     UErrorCode status = U_ZERO_ERROR;
     converter.reset(ucnv_open(name.c_str(), &status));
@@ -53,17 +71,15 @@ std::u16string wide_from_code_page(UConverter* converter, const std::string& tex
 } // namespace
 
 std::string machine_code_page() {
-  return machine::current().config().codepage;
+  return converter_name(machine::current().config().codepage);
 }
 
 bool is_code_page_name(const std::string& name) {
   // UTF-8 needs none of ICU's data, so the default machine reads none here.
-  if (is_utf8_name(name))
-    return true;
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(name.c_str(), &status);
-  ucnv_close(converter);
-  return U_SUCCESS(status) && status != U_USING_DEFAULT_WARNING;
+  // Other names are looked up in ICU's alias table only: the program's
+  // converter tables come with its payload, which is found through the
+  // machine being read.
+  return is_utf8_name(name) || is_known_name(converter_name(name));
 }
 
 std::string utf8_from_code_page(const std::string& text) {
