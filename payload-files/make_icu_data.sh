@@ -5,8 +5,9 @@
 # Debian's ICU with icupkg (icu-devtools). The package keeps the installed
 # ICU's item prefix, so that this ICU finds the items in it. The same ICU
 # gives the same file byte for byte.
+# Usage: make_icu_data.sh [OUTPUT]   (default: icudt18l.dat beside this script)
 set -euo pipefail
-cd "$(dirname "$0")"
+output=$(realpath -m "${1:-$(dirname "$0")/icudt18l.dat}")
 
 items=(
   cnvalias.icu
@@ -51,5 +52,5 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 grep -v -x -F -f "$work/keep.txt" "$work/all.txt" > "$work/remove.txt"
-rm -f icudt18l.dat
-icupkg --auto_toc_prefix -r "$work/remove.txt" "$work/$package.dat" icudt18l.dat
+rm -f "$output"
+icupkg --auto_toc_prefix -r "$work/remove.txt" "$work/$package.dat" "$output"
