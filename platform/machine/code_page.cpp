@@ -1,6 +1,7 @@
 #include "platform/machine/code_page.h"
 
 #include "platform/core/ascii_text.h"
+#include "platform/machine/carried_converters.h"
 #include "platform/machine/machine.h"
 
 #include <memory>
@@ -19,9 +20,43 @@ bool is_utf8_name(const std::string& name) {
   return ucnv_compareNames(name.c_str(), "utf-8") == 0;
 }
 
-bool is_known_name(const std::string& name) {
+// ICU's own name of the converter, from its alias table; "" for a name ICU
+// does not know.
+std::string canonical_name(const std::string& name) {
   UErrorCode status = U_ZERO_ERROR;
-  return ucnv_countAliases(name.c_str(), &status) > 0 && U_SUCCESS(status);
+  const char* canonical = ucnv_getAlias(name.c_str(), 0, &status);
+  return U_SUCCESS(status) && canonical != nullptr ? canonical : "";
+}
+
+bool is_known_name(const std::string& name) {
+  return !canonical_name(name).empty();
+}
+
+bool is_carried(const std::string& canonical) {
+  for (const char* const* carried = carried_converters; *carried != nullptr; ++carried)
+    if (canonical == *carried)
+      return true;
+  return false;
+}
+
+// The code pages whose converters compute their bytes and need no table:
+// UTF-8, UTF-7, Latin-1, ASCII and ISCII. UTF-16 and UTF-32 are no code
+// page of the 8-bit calls, whose names end at the first zero byte.
+bool is_computed_8_bit(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, converter_closer> converter(ucnv_open(name.c_str(), &status));
+  if (U_FAILURE(status))
+    return false;
+  switch (ucnv_getType(converter.get())) {
+  case UCNV_UTF8:
+  case UCNV_LATIN_1:
+  case UCNV_US_ASCII:
+  case UCNV_UTF7:
+  case UCNV_ISCII:
+    return true;
+  default:
+    return false;
+  }
 }
 
 // ICU gives some Windows code page numbers IBM's table of that number
@@ -76,10 +111,14 @@ std::string machine_code_page() {
 
 bool is_code_page_name(const std::string& name) {
   // UTF-8 needs none of ICU's data, so the default machine reads none here.
-  // Other names are looked up in ICU's alias table only: the program's
-  // converter tables come with its payload, which is found through the
-  // machine being read.
-  return is_utf8_name(name) || is_known_name(converter_name(name));
+  // Other names are looked up in ICU's alias table and their tables in the
+  // list of what the payload carries: the tables come with the payload,
+  // which is found only through the machine being read.
+  if (is_utf8_name(name))
+    return true;
+  std::string converter = converter_name(name);
+  std::string canonical = canonical_name(converter);
+  return !canonical.empty() && (is_carried(canonical) || is_computed_8_bit(converter));
 }
 
 std::string utf8_from_code_page(const std::string& text) {

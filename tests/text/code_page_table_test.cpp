@@ -81,7 +81,8 @@ TEST(code_page_table, each_page_starts_its_machine_and_converts_as_windows_does)
 }
 
 // Outside the page a character becomes the substitution character and is
-// lost; a name ICU does not know stops the machine at its line.
+// lost; a page the program has no converter for stops the machine at its
+// line.
 TEST(code_page_table, what_a_page_lacks_is_lost_and_an_unknown_page_refused) {
   temporary_prefix prefix;
   std::string ini = machine_ini("C = fixed:c\nZ = fixed:/\n");
@@ -92,13 +93,17 @@ TEST(code_page_table, what_a_page_lacks_is_lost_and_an_unknown_page_refused) {
   std::string run = "VOLMOBLD_PREFIX=" + shell_quoted(prefix.path()) + " " +
                     shell_quoted(PROBE_PATH) + " " + shell_quoted("Яa") + " 2>&1";
   EXPECT_EQ(output_of(run), "1a61 lost\n");
-  std::string unknown = ini;
-  unknown.replace(unknown.find("codepage = utf-8"), 16, "codepage = cp-nowhere");
-  prefix.put("machine.ini", unknown);
-  command_result refused = run_command(run);
-  EXPECT_NE(refused.status, 0);
-  EXPECT_NE(refused.output.find("machine.ini:3: "), std::string::npos) << refused.output;
-  EXPECT_NE(refused.output.find("'cp-nowhere'"), std::string::npos) << refused.output;
+  // koi8-r is a table ICU knows and the payload does not carry.
+  for (const char* name : {"cp-nowhere", "koi8-r"}) {
+    std::string unknown = ini;
+    unknown.replace(unknown.find("codepage = utf-8"), 16, std::string("codepage = ") + name);
+    prefix.put("machine.ini", unknown);
+    command_result refused = run_command(run);
+    EXPECT_NE(refused.status, 0) << name;
+    EXPECT_NE(refused.output.find("machine.ini:3: "), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find(std::string("'") + name + "'"), std::string::npos)
+        << refused.output;
+  }
 }
 
 } // namespace

@@ -113,6 +113,18 @@ TEST_F(code_page_calls, a_windows_code_page_number_names_windows_table) {
   }
 }
 
+// A name is taken when the program has its converter: a table the payload
+// carries, or none needed for 8-bit text. ICU's other tables stay out even where the
+// installed ICU has them.
+TEST(code_page_names, are_those_the_program_can_convert) {
+  for (const char* name : {"utf-8", "iso-8859-1", "us-ascii", "cp1251", "949", "windows-874",
+                           "Shift_JIS", "ibm-1251", "iso-8859-15"})
+    EXPECT_TRUE(platform::is_code_page_name(name)) << name;
+  for (const char* name :
+       {"cp-nowhere", "", "cp", "koi8-r", "ibm-37", "iso-2022-jp", "euc-kr", "utf-16", "UTF-32LE"})
+    EXPECT_FALSE(platform::is_code_page_name(name)) << name;
+}
+
 // Windows moves a file between volumes by copying; one drive letter here
 // may span two host file systems.
 TEST_F(code_page_calls, a_move_within_one_drive_crosses_host_file_systems) {
