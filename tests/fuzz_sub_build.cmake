@@ -36,7 +36,15 @@ function(add_fuzzed_platform_layer)
             -DHEADER=language/german_texts.h -P ${root}/language/embed_bytes.cmake
     DEPENDS ${root}/po/de.po ${root}/language/embed_bytes.cmake
     VERBATIM)
-  add_library(fuzzed_layer STATIC ${layer_sources} ${german_source})
+  # The converters of the payload's ICU package, listed as platform/ lists them.
+  set(carried_converters ${CMAKE_CURRENT_BINARY_DIR}/carried_converters.cpp)
+  add_custom_command(OUTPUT ${carried_converters}
+    COMMAND ${CMAKE_COMMAND} -DICUPKG=${ICU_ICUPKG_EXECUTABLE}
+            -DINPUT=${root}/payload-files/icudt18l.dat -DOUTPUT=${carried_converters}
+            -P ${root}/platform/machine/list_carried_converters.cmake
+    DEPENDS ${root}/payload-files/icudt18l.dat ${root}/platform/machine/list_carried_converters.cmake
+    VERBATIM)
+  add_library(fuzzed_layer STATIC ${layer_sources} ${german_source} ${carried_converters})
   target_include_directories(fuzzed_layer PRIVATE ${UDEV_INCLUDE_DIRS} ${SYSTEMD_INCLUDE_DIRS})
   target_link_libraries(fuzzed_layer PUBLIC ICU::uc ICU::data ${CMAKE_DL_LIBS})
 endfunction()

@@ -9,10 +9,12 @@
 
 namespace platform {
 
-// machine.ini's codepage: the ICU converter name of the 8-bit calls.
+// The ICU converter name of the 8-bit calls: machine.ini's codepage, where a
+// Windows code page number (cp949, 949) names Windows' table of it
+// (windows-949) wherever ICU has one.
 std::string machine_code_page();
 
-// Whether ICU has a converter of that name (cp1252, iso-8859-2, utf-8, ...).
+// Whether ICU knows a converter of that name (cp1252, iso-8859-2, utf-8, ...).
 bool is_code_page_name(const std::string& name);
 
 // 8-bit call text -> UTF-8, and back; a character the code page cannot hold

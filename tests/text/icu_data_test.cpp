@@ -41,4 +41,17 @@ TEST(icu_data, a_damaged_plain_file_beside_the_program_leaves_icu_its_own_data) 
   EXPECT_EQ(run_probe(directory), "installed only; cp1250 converts\n");
 }
 
+// The package is committed; its script makes it again from Debian's ICU,
+// the same bytes every time.
+TEST(icu_data, the_package_is_what_its_script_makes_from_the_installed_icu) {
+  temporary_prefix directory;
+  const std::string made = directory.host("icudt18l.dat");
+  ASSERT_EQ(run_command("bash " + shell_quoted(MAKE_ICU_DATA) + " " + shell_quoted(made) + " 2>&1")
+                .status,
+            0);
+  EXPECT_EQ(run_command("cmp " + shell_quoted(made) + " " + shell_quoted(PAYLOAD_PACKAGE)).status,
+            0)
+      << "run payload-files/make_icu_data.sh again";
+}
+
 } // namespace

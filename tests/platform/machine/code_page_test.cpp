@@ -2,6 +2,7 @@
 // through ICU and back, letters compare as Windows compares them, and the
 // wide calls take every character whatever the code page.
 #include "calls_fixture.h"
+#include "platform/machine/code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,40 @@ TEST_F(code_page_calls, a_code_page_icu_does_not_know_is_refused_with_its_line) 
   EXPECT_FALSE(platform::machine::load(prefix.path(), &m, &error));
   EXPECT_EQ(error.line, 3);
   EXPECT_NE(error.message.find("cp-nowhere"), std::string::npos);
+}
+
+// ICU would take IBM's table for some numbers; the machine takes Windows'.
+TEST_F(code_page_calls, a_windows_code_page_number_names_windows_table) {
+  const struct {
+    const char* written;
+    const char* converter;
+  } cases[] = {
+      {"cp949", "windows-949-2000"},      {"949", "windows-949-2000"},
+      {"CP950", "windows-950-2000"},      {"cp874", "windows-874-2000"},
+      {"cp1251", "ibm-5347_P100-1998"},   {"cp932", "ibm-943_P15A-2003"},
+      {"cp437", "ibm-437_P100-1995"},     {"ibm-949", "ibm-949_P110-1999"},
+      {"ibm-1251", "ibm-1251_P100-1995"}, {"shift_jis", "ibm-943_P15A-2003"},
+  };
+  for (const auto& c : cases) {
+    use_code_page(c.written);
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(platform::machine_code_page().c_str(), &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << c.written;
+    EXPECT_STREQ(ucnv_getName(converter, &status), c.converter) << c.written;
+    ucnv_close(converter);
+  }
+}
+
+// A name is taken when the program has its converter: a table the payload
+// carries, or none needed for 8-bit text. ICU's other tables stay out even where the
+// installed ICU has them.
+TEST(code_page_names, are_those_the_program_can_convert) {
+  for (const char* name : {"utf-8", "iso-8859-1", "us-ascii", "cp1251", "949", "windows-874",
+                           "Shift_JIS", "ibm-1251", "iso-8859-15"})
+    EXPECT_TRUE(platform::is_code_page_name(name)) << name;
+  for (const char* name :
+       {"cp-nowhere", "", "cp", "koi8-r", "ibm-37", "iso-2022-jp", "euc-kr", "utf-16", "UTF-32LE"})
+    EXPECT_FALSE(platform::is_code_page_name(name)) << name;
 }
 
 // Windows moves a file between volumes by copying; one drive letter here
