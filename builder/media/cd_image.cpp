@@ -1,5 +1,6 @@
 #include "builder/media/cd_image.h"
 
+#include "builder/media/host_file.h"
 #include "language/own_text.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
@@ -36,18 +37,6 @@ bool libisofs_ready() {
 
 std::string libisofs_error(int code) {
   return iso_error_to_msg(code);
-}
-
-bool read_host_file(const std::string& path, std::vector<uint8_t>* bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  uint8_t chunk[65536];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0)
-    bytes->insert(bytes->end(), chunk, chunk + got);
-  close(fd);
-  return got == 0;
 }
 
 // A file of the tree whose content is bytes.

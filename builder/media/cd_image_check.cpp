@@ -2,22 +2,9 @@
 
 #include "builder/diskette_check.h"
 #include "builder/media/cd_image.h"
+#include "builder/media/host_file.h"
 #include "builder/media/scratch_folder.h"
 #include "language/own_text.h"
-
-#include <cstdio>
-
-namespace {
-
-bool write_host_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wbe");
-  if (file == nullptr)
-    return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
-} // namespace
 
 bool check_cd_image(const std::string& iso_path,
                     const std::function<void(const std::string&)>& line) {
@@ -32,8 +19,8 @@ bool check_cd_image(const std::string& iso_path,
     line(iso_path + ": " + own_text("has no boot image in floppy emulation"));
     return false;
   }
-  line(boot_name + ": " + own_format("boot image of %zu KB in floppy emulation",
-                                     contents.boot_image.size() / 1024));
+  line(boot_name + ": " +
+       own_format("boot image of %zu KB in floppy emulation", contents.boot_image.size() / 1024));
   scratch_folder scratch;
   const std::string image = scratch.file("boot.img");
   if (!scratch.made() || !write_host_file(image, contents.boot_image)) {
