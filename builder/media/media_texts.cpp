@@ -4,7 +4,9 @@
 #include "language/own_text.h"
 
 std::string cd_image_made_text(const std::string& iso) {
-  return own_format("%s: the CD image is made; it boots from its diskette image", iso.c_str());
+  return own_format("%s: the CD image is made; it boots from a CD and, written as it is, from a "
+                    "USB stick",
+                    iso.c_str());
 }
 
 std::string usb_stick_made_text(const std::string& device) {

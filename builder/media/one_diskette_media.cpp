@@ -4,6 +4,7 @@
 #include "builder/media/one_diskette.h"
 #include "builder/media/pxe_folder.h"
 #include "builder/media/scratch_folder.h"
+#include "builder/media/syslinux_files.h"
 #include "builder/removable_disk.h"
 #include "language/own_text.h"
 #include "platform/host/block_device_guard.h"
@@ -73,6 +74,8 @@ std::string build_diskette_image(const scratch_folder& scratch, diskette_build b
 } // namespace
 
 bool build_cd_image(const std::string& iso_path, diskette_build build, std::string* why) {
+  if (!cd_loaders_present(why))
+    return false;
   scratch_folder scratch;
   const std::string diskette = build_diskette_image(scratch, build, why);
   return !diskette.empty() && write_cd_image(diskette, iso_path, why);

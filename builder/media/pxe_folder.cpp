@@ -129,14 +129,6 @@ std::string ipxe_script() {
          "boot\n";
 }
 
-bool pxe_loaders_present(std::string* why) {
-  std::vector<uint8_t> bytes;
-  for (const syslinux_file* loader : pxe_loaders)
-    if (!read_syslinux_file(*loader, &bytes, why))
-      return false;
-  return true;
-}
-
 bool pxe_folder_can_go_to(const std::string& given, std::string* why) {
   const std::string dir = without_trailing_slashes(given);
   struct stat info;

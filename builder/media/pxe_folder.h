@@ -25,7 +25,4 @@ bool write_pxe_folder(const std::string& diskette, const std::string& dir, std::
 // Whether dir can take the folder (missing, empty or ours); false with *why.
 bool pxe_folder_can_go_to(const std::string& dir, std::string* why);
 
-// The loaders' bytes are all there; false with *why naming a package.
-bool pxe_loaders_present(std::string* why);
-
 #endif

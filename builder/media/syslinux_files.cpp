@@ -4,6 +4,8 @@
 #include "language/own_text.h"
 #include "platform/host/system_files.h"
 
+#include <initializer_list>
+
 const syslinux_file pxelinux_bin = {"pxelinux.0", "/usr/lib/PXELINUX/pxelinux.0", "pxelinux"};
 const syslinux_file isolinux_bin = {"isolinux.bin", "/usr/lib/ISOLINUX/isolinux.bin", "isolinux"};
 const syslinux_file isohybrid_mbr = {"isohdpfx.bin", "/usr/lib/ISOLINUX/isohdpfx.bin", "isolinux"};
@@ -20,6 +22,26 @@ bool read_syslinux_file(const syslinux_file& file, std::vector<uint8_t>* bytes, 
   *why = own_format("%s cannot be read; it comes with Debian's package %s (apt install %s)",
                     path.c_str(), file.package, file.package);
   return false;
+}
+
+namespace {
+
+bool all_present(std::initializer_list<const syslinux_file*> files, std::string* why) {
+  std::vector<uint8_t> bytes;
+  for (const syslinux_file* file : files)
+    if (!read_syslinux_file(*file, &bytes, why))
+      return false;
+  return true;
+}
+
+} // namespace
+
+bool cd_loaders_present(std::string* why) {
+  return all_present({&isolinux_bin, &isohybrid_mbr, &ldlinux_c32, &memdisk_kernel}, why);
+}
+
+bool pxe_loaders_present(std::string* why) {
+  return all_present({&pxelinux_bin, &ldlinux_c32, &memdisk_kernel}, why);
 }
 
 std::string memdisk_config(const std::string& image_path) {

@@ -23,6 +23,12 @@ extern const syslinux_file memdisk_kernel;
 // The file's bytes; false with *why naming the package to install.
 bool read_syslinux_file(const syslinux_file& file, std::vector<uint8_t>* bytes, std::string* why);
 
+// The loaders a CD image and a network boot folder need, all there; else
+// false with *why naming the first missing one's package. Asked before a
+// build, so that nothing is built in vain.
+bool cd_loaders_present(std::string* why);
+bool pxe_loaders_present(std::string* why);
+
 // The loader configuration (pxelinux.cfg/default, isolinux.cfg) that boots
 // the diskette image at image_path through memdisk; its first line marks it
 // as the program's.
