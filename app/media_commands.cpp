@@ -11,6 +11,7 @@
 #include "builder/terminal_build_face.h"
 #include "language/own_text.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/system_files.h"
 #include "platform/machine/usb_sticks.h"
 
 #include <cstdio>
@@ -28,6 +29,8 @@ using medium_build = bool (*)(const std::string&, diskette_build, std::string*);
 int build_medium(medium_build build, const char* argument, const std::string& path,
                  const std::string& made_text, bool quiet) {
   terminal_build_face face({argument}, quiet);
+  if (!quiet && platform::running_under_uefi())
+    face.say(uefi_warning_text());
   use_build_face(&face);
   std::string why;
   const bool made = build(path, build_keeping_awake, &why);

@@ -173,6 +173,26 @@ TEST_F(pxe_folder, takes_only_a_new_an_empty_or_its_own_folder) {
   }
 }
 
+// Where this computer was started through UEFI, the build says first that
+// such a computer may not boot the medium at all.
+TEST_F(pxe_folder, warns_when_this_computer_runs_under_uefi) {
+  const fs::path root = dir / "root";
+  for (const loader& l : loaders) {
+    fs::create_directories((root / (l.path + 1)).parent_path());
+    fs::copy_file(l.path, root / (l.path + 1));
+  }
+  const std::string warning = "Dieser Computer wurde über UEFI gestartet.";
+  const std::string environment = "VOLMOBLD_SYSTEM_ROOT=" + shell_quoted(root.string());
+  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --pxe bios", environment), 0) << err;
+  EXPECT_FALSE(contains(err, warning)) << err;
+  fs::create_directories(root / "sys/firmware/efi");
+  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --pxe uefi", environment), 0) << err;
+  EXPECT_EQ(err.find("volmobld: " + warning), 0u) << err;
+  EXPECT_TRUE(contains(err, "BIOS-Modus")) << err;
+  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --pxe quiet", environment), 0) << err;
+  EXPECT_EQ(err, "");
+}
+
 // Each loader missing in turn (a system root of the test's own holds the
 // others): named with its package, exit status 1, no folder made.
 TEST_F(pxe_folder, a_missing_loader_is_named_with_its_package) {
