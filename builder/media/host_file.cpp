@@ -27,6 +27,14 @@ bool write_host_file(const std::string& path, const std::vector<uint8_t>& bytes)
     written = put > 0 || (put < 0 && errno == EINTR);
     at += put > 0 ? static_cast<size_t>(put) : 0;
   }
-  written = written && fsync(fd) == 0;
   return close(fd) == 0 && written;
+}
+
+bool flush_file_system(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool flushed = syncfs(fd) == 0;
+  close(fd);
+  return flushed;
 }

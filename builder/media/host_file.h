@@ -9,7 +9,11 @@
 
 bool read_host_file(const std::string& path, std::vector<uint8_t>* bytes);
 
-// Written and flushed to the disk (fsync), mode 0644.
+// Mode 0644; not flushed to the disk.
 bool write_host_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Everything written to the file system that holds path reaches the disk
+// (syncfs): one flush for a folder of files instead of one for each.
+bool flush_file_system(const std::string& path);
 
 #endif

@@ -89,6 +89,12 @@ bool write_files(const scratch_folder& staging, const std::vector<named_bytes>& 
       *why = staging.file(file.first.c_str()) + ": " + strerror(errno);
       return false;
     }
+  // On the disk before the rename: a crash never leaves a complete-looking
+  // folder of empty files.
+  if (!flush_file_system(staging.path())) {
+    *why = staging.path() + ": " + strerror(errno);
+    return false;
+  }
   return true;
 }
 
