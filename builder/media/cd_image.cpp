@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -151,12 +152,13 @@ int write_blocks(IsoImage* image, const std::vector<uint8_t>& mbr, int fd, std::
     *why = libisofs_error(result);
     return result;
   }
-  unsigned char block[cd_block];
+  // Many blocks at a time: each read waits for libisofs's writer thread.
+  std::vector<unsigned char> block(32 * cd_block);
   int got;
   bool written = true;
   // Read to the end even after a failed write: libisofs writes in a thread of its own.
-  while ((got = blocks->read_xt(blocks, block, cd_block)) > 0)
-    written = written && write_all(fd, block, static_cast<size_t>(got));
+  while ((got = blocks->read_xt(blocks, block.data(), static_cast<int>(block.size()))) > 0)
+    written = written && write_all(fd, block.data(), static_cast<size_t>(got));
   blocks->free_data(blocks);
   free(blocks);
   if (got < 0) {
@@ -212,6 +214,47 @@ bool read_root_files(IsoImage* image, std::vector<file_bytes>* files) {
   }
   iso_dir_iter_free(children);
   return ok;
+}
+
+// An image of a size a diskette's CD image has is read into memory in one
+// go: libisofs then takes its blocks without a system call each.
+constexpr off_t image_in_memory_limit = 64 * 1024 * 1024;
+
+int read_block_in_memory(IsoDataSource* source, uint32_t lba, uint8_t* buffer) {
+  const auto* bytes = static_cast<const std::vector<uint8_t>*>(source->data);
+  const size_t at = size_t(lba) * cd_block;
+  if (at + cd_block > bytes->size())
+    return ISO_DATA_SOURCE_MISHAP;
+  memcpy(buffer, bytes->data() + at, cd_block);
+  return 1;
+}
+
+int nothing_to_do(IsoDataSource*) {
+  return 1;
+}
+
+void free_image_in_memory(IsoDataSource* source) {
+  delete static_cast<std::vector<uint8_t>*>(source->data);
+}
+
+int open_image_source(const std::string& iso_path, IsoDataSource** source) {
+  struct stat info;
+  auto bytes = std::make_unique<std::vector<uint8_t>>();
+  if (stat(iso_path.c_str(), &info) != 0 || info.st_size > image_in_memory_limit ||
+      !read_host_file(iso_path, bytes.get()))
+    return iso_data_source_new_from_file(iso_path.c_str(), source);
+  // libisofs frees the source itself with free() when its last reference goes.
+  auto* made = static_cast<IsoDataSource*>(calloc(1, sizeof(IsoDataSource)));
+  if (made == nullptr)
+    return ISO_OUT_OF_MEM;
+  made->refcount = 1;
+  made->open = nothing_to_do;
+  made->close = nothing_to_do;
+  made->read_block = read_block_in_memory;
+  made->free_data = free_image_in_memory;
+  made->data = bytes.release();
+  *source = made;
+  return 1;
 }
 
 bool is_isolinux(IsoFile* file) {
@@ -330,7 +373,7 @@ bool read_cd_image(const std::string& iso_path, cd_contents* out, std::string* w
     return false;
   }
   image_ptr image(made);
-  int result = iso_data_source_new_from_file(iso_path.c_str(), &source);
+  int result = open_image_source(iso_path, &source);
   if (result >= 0)
     result = iso_read_opts_new(&options, 0);
   if (result >= 0) {

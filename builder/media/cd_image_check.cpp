@@ -16,8 +16,8 @@ namespace {
 bool has_isohybrid_mbr(const std::string& iso_path) {
   std::vector<uint8_t> mbr, image;
   std::string why;
-  return read_syslinux_file(isohybrid_mbr, &mbr, &why) && read_host_file(iso_path, &image) &&
-         image.size() >= 512 && mbr.size() <= 440 &&
+  return read_syslinux_file(isohybrid_mbr, &mbr, &why) &&
+         read_host_file_start(iso_path, 512, &image) && image.size() >= 512 && mbr.size() <= 440 &&
          std::equal(mbr.begin(), mbr.end(), image.begin()) && image[510] == 0x55 &&
          image[511] == 0xAA;
 }

@@ -17,6 +17,19 @@ bool read_host_file(const std::string& path, std::vector<uint8_t>* bytes) {
   return got == 0;
 }
 
+bool read_host_file_start(const std::string& path, size_t size, std::vector<uint8_t>* bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bytes->resize(size);
+  ssize_t got;
+  while ((got = pread(fd, bytes->data(), size, 0)) < 0 && errno == EINTR)
+    ;
+  close(fd);
+  bytes->resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return got >= 0;
+}
+
 bool write_host_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)

@@ -8,6 +8,8 @@
 #include <vector>
 
 bool read_host_file(const std::string& path, std::vector<uint8_t>* bytes);
+// Its first size bytes at most.
+bool read_host_file_start(const std::string& path, size_t size, std::vector<uint8_t>* bytes);
 
 // Mode 0644; not flushed to the disk.
 bool write_host_file(const std::string& path, const std::vector<uint8_t>& bytes);
