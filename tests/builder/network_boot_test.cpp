@@ -23,12 +23,14 @@ namespace fs = std::filesystem;
 
 class network_boot : public ::testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override { build(VOLMOBLD_PATH); }
+
+  void build(const char* program) {
     dir = empty_test_folder();
     folder = (dir / "net").string();
     make_recording_default_machine();
-    command_result built = floppy_tools::run(shell_quoted(VOLMOBLD_PATH) +
-                                             " --build --quiet --pxe " + shell_quoted(folder));
+    command_result built =
+        floppy_tools::run(shell_quoted(program) + " --build --quiet --pxe " + shell_quoted(folder));
     ASSERT_EQ(built.status, 0) << built.output;
   }
 
@@ -36,11 +38,24 @@ protected:
   std::string folder;
 };
 
-// restrict=on: the guest reaches nothing but QEMU's own DHCP and TFTP.
+// restrict=on: the guest reaches nothing but QEMU's own DHCP and TFTP. A
+// set that needs a 2.88 MB image boots too: memdisk takes the geometry from
+// the image's size.
 TEST_F(network_boot, through_qemus_own_tftp_server) {
-  qemu_machine pc(qemu_machine::network("user,restrict=on,tftp=" + folder + ",bootfile=pxelinux.0"),
-                  dir.string());
-  EXPECT_TRUE(pc.wait_for_screen(boot_media::loader_text)) << pc.screen_text() << pc.diagnostics();
+  const struct {
+    const char* program;
+    const char* size_shown;
+  } cases[] = {{VOLMOBLD_PATH, "1440 K"}, {SET_PROGRAM, "2880 K"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size_shown);
+    build(c.program);
+    qemu_machine pc(
+        qemu_machine::network("user,restrict=on,tftp=" + folder + ",bootfile=pxelinux.0"),
+        dir.string());
+    EXPECT_TRUE(pc.wait_for_screen(boot_media::loader_text))
+        << pc.screen_text() << pc.diagnostics();
+    EXPECT_NE(pc.screen_text().find(c.size_shown), std::string::npos) << pc.screen_text();
+  }
 }
 
 TEST_F(network_boot, through_dnsmasq_in_a_network_namespace) {
