@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(media, qemu_boot, ::testing::ValuesIn(qemu_cases), case
 const boot_case bochs_cases[] = {
     {"diskette_1440", medium::diskette, 1440},
     {"diskette_2880", medium::diskette, 2880},
-    {"cd_1440", medium::cd, 1440},
-    {"cd_2880", medium::cd, 2880},
+    {"cd_1440", medium::cd, 1440, nullptr, "MEMDISK"},
+    {"cd_2880", medium::cd, 2880, nullptr, "MEMDISK"},
 };
 
 class bochs_boot : public boot_media_test {};
@@ -103,6 +103,7 @@ TEST_P(bochs_boot, bochs_shows_the_loader_text) {
                                         : bochs_machine::floppy(medium_path, c.kilobytes),
                    folder());
   EXPECT_TRUE(pc.wait_for_screen(boot_media::loader_text)) << pc.screen_text() << pc.diagnostics();
+  EXPECT_NE(pc.screen_text().find(c.also_shown), std::string::npos) << pc.screen_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(media, bochs_boot, ::testing::ValuesIn(bochs_cases), case_name);
