@@ -1,8 +1,9 @@
 // What the program makes, booted from each medium it can go on in each
 // emulator that can boot that medium, to the stand-in loader's text: QEMU
 // (SeaBIOS) from its CD drive, from the CD image written raw to a USB disk
-// and from a USB stick behind each kind of USB controller; Bochs (its own BIOS) from its diskette
-// and CD drives; DOSBox from the diskette image (its BOOT command).
+// and from a USB stick behind each kind of USB controller; Bochs (its own
+// BIOS) from its diskette and CD drives; DOSBox from the diskette image (its
+// BOOT command). The CD image boots through ISOLINUX and memdisk.
 #include "bochs_machine.h"
 #include "boot_media.h"
 #include "dosbox_machine.h"
