@@ -216,6 +216,27 @@ TEST_F(pxe_folder, a_missing_loader_is_named_with_its_package) {
   }
 }
 
+// --pxe goes with --build or --check, alone and with a folder; anything else
+// is a wrong command line, and nothing is made.
+TEST_F(pxe_folder, wrong_command_lines_exit_2) {
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"--pxe net", "die Optionen '--iso', '--usb' und '--pxe' gelten nur mit"},
+      {"--build --pxe ''", "die Option '--pxe' braucht einen nicht leeren PFAD"},
+      {"--build --pxe net --iso net.iso", "nur ein Medium auf einmal"},
+      {"--build --pxe net --floppy a.img", "nur ein Medium auf einmal"},
+      {"--check --pxe", "braucht ein Argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run(VOLMOBLD_PATH, c.arguments), 2);
+    EXPECT_TRUE(contains(err, c.said)) << err;
+    EXPECT_FALSE(fs::exists(path("net")));
+  }
+}
+
 // A byte of the image, the configuration and a loader gone: each is found.
 TEST_F(pxe_folder, check_finds_what_is_wrong) {
   ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --pxe good"), 0) << err;
