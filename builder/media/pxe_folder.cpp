@@ -18,8 +18,6 @@
 
 namespace {
 
-const syslinux_file* const pxe_loaders[] = {&pxelinux_bin, &ldlinux_c32, &memdisk_kernel};
-
 using named_bytes = std::pair<std::string, std::vector<uint8_t>>;
 
 std::vector<uint8_t> text_bytes(const std::string& text) {

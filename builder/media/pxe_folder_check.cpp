@@ -12,7 +12,7 @@ namespace {
 
 bool check_loaders(const std::string& dir, const std::function<void(const std::string&)>& line) {
   bool sound = true;
-  for (const syslinux_file* loader : {&pxelinux_bin, &ldlinux_c32, &memdisk_kernel}) {
+  for (const syslinux_file* loader : pxe_loaders) {
     std::vector<uint8_t> bytes;
     const bool there = read_host_file(dir + "/" + loader->name, &bytes) && !bytes.empty();
     line(dir + "/" + loader->name + ": " +

@@ -4,14 +4,14 @@
 #include "language/own_text.h"
 #include "platform/host/system_files.h"
 
-#include <initializer_list>
-
 const syslinux_file pxelinux_bin = {"pxelinux.0", "/usr/lib/PXELINUX/pxelinux.0", "pxelinux"};
 const syslinux_file isolinux_bin = {"isolinux.bin", "/usr/lib/ISOLINUX/isolinux.bin", "isolinux"};
 const syslinux_file isohybrid_mbr = {"isohdpfx.bin", "/usr/lib/ISOLINUX/isohdpfx.bin", "isolinux"};
 const syslinux_file ldlinux_c32 = {"ldlinux.c32", "/usr/lib/syslinux/modules/bios/ldlinux.c32",
                                    "syslinux-common"};
 const syslinux_file memdisk_kernel = {"memdisk", "/usr/lib/syslinux/memdisk", "syslinux-common"};
+
+const syslinux_file* const pxe_loaders[3] = {&pxelinux_bin, &ldlinux_c32, &memdisk_kernel};
 
 const char memdisk_config_mark[] = "# Made by volmobld: the Volumora boot diskette through memdisk";
 
@@ -26,7 +26,7 @@ bool read_syslinux_file(const syslinux_file& file, std::vector<uint8_t>* bytes, 
 
 namespace {
 
-bool all_present(std::initializer_list<const syslinux_file*> files, std::string* why) {
+template <typename files_type> bool all_present(const files_type& files, std::string* why) {
   std::vector<uint8_t> bytes;
   for (const syslinux_file* file : files)
     if (!read_syslinux_file(*file, &bytes, why))
@@ -37,11 +37,13 @@ bool all_present(std::initializer_list<const syslinux_file*> files, std::string*
 } // namespace
 
 bool cd_loaders_present(std::string* why) {
-  return all_present({&isolinux_bin, &isohybrid_mbr, &ldlinux_c32, &memdisk_kernel}, why);
+  const syslinux_file* const cd_loaders[] = {&isolinux_bin, &isohybrid_mbr, &ldlinux_c32,
+                                             &memdisk_kernel};
+  return all_present(cd_loaders, why);
 }
 
 bool pxe_loaders_present(std::string* why) {
-  return all_present({&pxelinux_bin, &ldlinux_c32, &memdisk_kernel}, why);
+  return all_present(pxe_loaders, why);
 }
 
 std::string memdisk_config(const std::string& image_path) {

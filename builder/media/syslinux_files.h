@@ -20,6 +20,9 @@ extern const syslinux_file isohybrid_mbr;
 extern const syslinux_file ldlinux_c32;
 extern const syslinux_file memdisk_kernel;
 
+// What a network boot folder holds beside the image and its configuration.
+extern const syslinux_file* const pxe_loaders[3];
+
 // The file's bytes; false with *why naming the package to install.
 bool read_syslinux_file(const syslinux_file& file, std::vector<uint8_t>* bytes, std::string* why);
 
