@@ -17,6 +17,7 @@ const char memdisk_config_mark[] = "# Made by volmobld: the Volumora boot disket
 
 bool read_syslinux_file(const syslinux_file& file, std::vector<uint8_t>* bytes, std::string* why) {
   const std::string path = platform::system_file(file.path);
+  bytes->clear();
   if (read_host_file(path, bytes) && !bytes->empty())
     return true;
   *why = own_format("%s cannot be read; it comes with Debian's package %s (apt install %s)",
