@@ -193,27 +193,30 @@ TEST_F(pxe_folder, warns_when_this_computer_runs_under_uefi) {
   EXPECT_EQ(err, "");
 }
 
-// Each loader missing in turn (a system root of the test's own holds the
-// others): named with its package, exit status 1, no folder made.
+// Each loader missing or empty in turn (a system root of the test's own
+// holds the others): named with its package, exit status 1, no folder made.
 TEST_F(pxe_folder, a_missing_loader_is_named_with_its_package) {
-  for (const loader& missing : loaders) {
-    SCOPED_TRACE(missing.name);
-    const fs::path root = dir / "root";
-    fs::remove_all(root);
-    for (const loader& l : loaders)
-      if (&l != &missing) {
+  for (const bool empty : {false, true})
+    for (const loader& missing : loaders) {
+      SCOPED_TRACE(std::string(missing.name) + (empty ? " empty" : " missing"));
+      const fs::path root = dir / "root";
+      fs::remove_all(root);
+      for (const loader& l : loaders) {
         fs::create_directories((root / (l.path + 1)).parent_path());
-        fs::copy_file(l.path, root / (l.path + 1));
+        if (&l != &missing)
+          fs::copy_file(l.path, root / (l.path + 1));
+        else if (empty)
+          floppy_tools::write_host_file((root / (l.path + 1)).string(), "");
       }
-    EXPECT_EQ(run(VOLMOBLD_PATH, "--build --pxe net",
-                  "VOLMOBLD_SYSTEM_ROOT=" + shell_quoted(root.string())),
-              1);
-    EXPECT_TRUE(contains(err, std::string("apt install ") + missing.package)) << err;
-    EXPECT_TRUE(contains(err, missing.path)) << err;
-    EXPECT_EQ(out, "");
-    EXPECT_FALSE(fs::exists(path("net")));
-    EXPECT_TRUE(no_scratch_left());
-  }
+      EXPECT_EQ(run(VOLMOBLD_PATH, "--build --pxe net",
+                    "VOLMOBLD_SYSTEM_ROOT=" + shell_quoted(root.string())),
+                1);
+      EXPECT_TRUE(contains(err, std::string("apt install ") + missing.package)) << err;
+      EXPECT_TRUE(contains(err, missing.path)) << err;
+      EXPECT_EQ(out, "");
+      EXPECT_FALSE(fs::exists(path("net")));
+      EXPECT_TRUE(no_scratch_left());
+    }
 }
 
 // --pxe goes with --build or --check, alone and with a folder; anything else
