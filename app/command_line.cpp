@@ -35,6 +35,7 @@ enum option_id {
   media_option,
   iso_option,
   usb_option,
+  pxe_option,
 };
 
 const struct option long_options[] = {
@@ -50,6 +51,7 @@ const struct option long_options[] = {
     {"media", no_argument, nullptr, media_option},
     {"iso", required_argument, nullptr, iso_option},
     {"usb", required_argument, nullptr, usb_option},
+    {"pxe", required_argument, nullptr, pxe_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -85,6 +87,7 @@ struct gnu_options {
   std::vector<const char*> floppies;
   std::vector<const char*> isos;
   std::vector<const char*> usbs;
+  std::vector<const char*> pxes;
   // The program's switches that GNU forms stood for, where they stood.
   std::vector<placed_argument> own_switches;
 };
@@ -109,7 +112,7 @@ bool wants_next_argument(const char* argument) {
   size_t length = std::strlen(argument);
   if (length <= 2 || std::strchr(argument, '=') != nullptr)
     return false;
-  for (const char* option : {"--floppy", "--iso", "--usb"})
+  for (const char* option : {"--floppy", "--iso", "--usb", "--pxe"})
     if (std::strncmp(option, argument, length) == 0)
       return true;
   return false;
@@ -175,10 +178,13 @@ std::optional<int> parse(gnu_arguments& arguments, gnu_options* out) {
       break;
     case iso_option:
     case usb_option:
+    case pxe_option:
       if (*optarg == '\0')
-        return wrong_usage(own_format("option '--%s' requires a non-empty PATH",
-                                      c == iso_option ? "iso" : "usb"));
-      (c == iso_option ? out->isos : out->usbs).push_back(optarg);
+        return wrong_usage(
+            own_format("option '--%s' requires a non-empty PATH", c == iso_option   ? "iso"
+                                                                  : c == usb_option ? "usb"
+                                                                                    : "pxe"));
+      (c == iso_option ? out->isos : c == usb_option ? out->usbs : out->pxes).push_back(optarg);
       break;
     case build_option:
       out->build = true;
@@ -237,11 +243,12 @@ std::optional<int> check_combination(const gnu_options& options,
         own_format("option '--%s' takes no argument: '%s'", command, kept[1].text));
   if (!terminal && options.floppies.size() > 1)
     return wrong_usage(own_text("several '--floppy' are for '--build' and '--check' only"));
-  const size_t media = options.isos.size() + options.usbs.size();
+  const size_t media = options.isos.size() + options.usbs.size() + options.pxes.size();
   if (media > 0 && !terminal)
-    return wrong_usage(own_text("options '--iso' and '--usb' are for '--build' and '--check'"));
+    return wrong_usage(
+        own_text("options '--iso', '--usb' and '--pxe' are for '--build' and '--check'"));
   if (media > 1 || (media == 1 && !options.floppies.empty()))
-    return wrong_usage(own_text("one medium at a time: '--floppy', '--iso' or '--usb'"));
+    return wrong_usage(own_text("one medium at a time: '--floppy', '--iso', '--usb' or '--pxe'"));
   if (options.quiet && !options.build)
     return wrong_usage(own_text("option '--quiet' is for '--build' only"));
   return std::nullopt;
@@ -309,6 +316,9 @@ std::optional<int> handle_command_line(int& argc, char** argv) {
   if (!options.usbs.empty())
     return options.build ? build_usb_stick_from_terminal(options.usbs[0], options.quiet)
                          : check_usb_stick_from_terminal(options.usbs[0]);
+  if (!options.pxes.empty())
+    return options.build ? build_pxe_folder_from_terminal(options.pxes[0], options.quiet)
+                         : check_pxe_folder_from_terminal(options.pxes[0]);
   if (options.build)
     return build_from_terminal(options.floppies, options.quiet);
   if (options.check)

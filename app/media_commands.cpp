@@ -5,10 +5,13 @@
 #include "app/floppy_arguments.h"
 #include "builder/diskette_check.h"
 #include "builder/media/cd_image_check.h"
+#include "builder/media/media_texts.h"
 #include "builder/media/one_diskette_media.h"
+#include "builder/media/pxe_folder_check.h"
 #include "builder/terminal_build_face.h"
 #include "language/own_text.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/system_files.h"
 #include "platform/machine/usb_sticks.h"
 
 #include <cstdio>
@@ -26,14 +29,18 @@ using medium_build = bool (*)(const std::string&, diskette_build, std::string*);
 int build_medium(medium_build build, const char* argument, const std::string& path,
                  const std::string& made_text, bool quiet) {
   terminal_build_face face({argument}, quiet);
+  if (!quiet && platform::running_under_uefi())
+    face.say(uefi_warning_text());
   use_build_face(&face);
   std::string why;
   const bool made = build(path, build_keeping_awake, &why);
   use_build_face(nullptr);
   if (!made)
     return why.empty() ? failure : failed(std::string(argument) + ": " + why);
-  if (!quiet)
+  if (!quiet) {
     face.say(made_text);
+    face.say(bios_mode_text());
+  }
   print_line(path);
   return success;
 }
@@ -42,9 +49,7 @@ int build_medium(medium_build build, const char* argument, const std::string& pa
 
 int build_cd_image_from_terminal(const char* iso, bool quiet) {
   return build_medium(build_cd_image, iso, platform::absolute_host_path(iso),
-                      own_format("%s: the CD image is made; it boots from its diskette image",
-                                 iso),
-                      quiet);
+                      cd_image_made_text(iso), quiet);
 }
 
 int check_cd_image_from_terminal(const char* iso) {
@@ -63,10 +68,7 @@ int build_usb_stick_from_terminal(const char* device, bool quiet) {
                             platform::usb_stick_description(stick).c_str())
                      .c_str());
   return build_medium(build_usb_stick, device, device,
-                      own_format("%s: the USB stick is made; it boots from the diskette image at "
-                                 "its start",
-                                 device),
-                      quiet);
+                      usb_stick_made_text(device) + " " + usb_stick_disk_order_text(), quiet);
 }
 
 int check_usb_stick_from_terminal(const char* device) {
@@ -75,4 +77,13 @@ int check_usb_stick_from_terminal(const char* device) {
   if (!platform::find_usb_stick(device, &stick, &why))
     return failed(std::string(device) + ": " + why);
   return check_diskettes({device}, print_line) ? success : failure;
+}
+
+int build_pxe_folder_from_terminal(const char* dir, bool quiet) {
+  return build_medium(build_pxe_folder, dir, platform::absolute_host_path(dir),
+                      pxe_folder_made_text(dir), quiet);
+}
+
+int check_pxe_folder_from_terminal(const char* dir) {
+  return check_pxe_folder(platform::absolute_host_path(dir), print_line) ? success : failure;
 }

@@ -9,20 +9,16 @@
 // through the process probe, which measures it from a small process.
 #include "builder/boot_sector_image.h"
 #include "recording_machine.h"
+#include "timed_process.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -31,71 +27,6 @@ namespace fs = std::filesystem;
 constexpr int pairs = 11;
 const char* const six_files[] = {"kelvane.sys", "kelvane.cfg", "splash.run",
                                  "mouse.com",   "ramdisk.exe", "volmo1.bin"};
-
-struct run_result {
-  double seconds = -1;    // negative when it failed
-  double cpu_seconds = 0; // user and system: less shaken by a busy machine
-  long peak_kilobytes = 0;
-};
-
-// Runs argv to its end, its output to /dev/null, through the process probe:
-// a child spawned straight from this process would count this process's
-// resident size as its own peak. Time and peak are the probe's (fork to
-// reaping), CPU time is user and system of the probe and its child.
-run_result timed_run(const std::vector<std::string>& arguments) {
-  static const std::string probe_result =
-      (fs::temp_directory_path() / ("terminal_bench.probe." + std::to_string(getpid()))).string();
-  std::vector<char*> argv = {const_cast<char*>(PROCESS_PROBE),
-                             const_cast<char*>(probe_result.c_str())};
-  for (const std::string& a : arguments)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  run_result result;
-  pid_t child = 0;
-  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return result;
-  int status = 0;
-  struct rusage usage {};
-  wait4(child, &status, 0, &usage);
-  long long nanoseconds = 0;
-  std::ifstream(probe_result) >> result.peak_kilobytes >> nanoseconds;
-  fs::remove(probe_result);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    result.seconds = nanoseconds / 1e9;
-  result.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return result;
-}
-
-bool shell(const std::string& command) {
-  return std::system(command.c_str()) == 0;
-}
-
-struct spread {
-  double min, median, max;
-};
-
-spread spread_of(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
-}
-
-void print_times(const char* what, const std::vector<double>& values) {
-  spread s = spread_of(values);
-  printf("%-30s min %.1f ms  median %.1f ms  max %.1f ms\n", what, s.min * 1e3, s.median * 1e3,
-         s.max * 1e3);
-}
-
-void print_ratio(const char* what, const std::vector<double>& values, double goal) {
-  spread s = spread_of(values);
-  printf("%-30s min %.2f  median %.2f  max %.2f (goal <= %.1f)\n", what, s.min, s.median, s.max,
-         goal);
-}
 
 } // namespace
 
@@ -122,7 +53,8 @@ int main() {
   fs::path read = work / "read";
   fs::create_directories(files);
   fs::create_directories(read);
-  if (!shell(blank) || timed_run(build).seconds < 0 || !shell("cp " + ours + " " + checked_image)) {
+  if (!shell(blank) || timed_run(PROCESS_PROBE, build).seconds < 0 ||
+      !shell("cp " + ours + " " + checked_image)) {
     fprintf(stderr, "the first build failed\n");
     return 1;
   }
@@ -156,13 +88,13 @@ int main() {
     fs::remove(theirs);
     if (!shell(blank))
       return 1;
-    run_result made = timed_run(build);
-    run_result tools = timed_run({"sh", "-c", recipe});
-    run_result checked = timed_run(check);
+    run_result made = timed_run(PROCESS_PROBE, build);
+    run_result tools = timed_run(PROCESS_PROBE, {"sh", "-c", recipe});
+    run_result checked = timed_run(PROCESS_PROBE, check);
     fs::remove_all(read);
     fs::create_directories(read);
-    run_result compared = timed_run({"sh", "-c", read_and_compare});
-    run_result started = timed_run(version);
+    run_result compared = timed_run(PROCESS_PROBE, {"sh", "-c", read_and_compare});
+    run_result started = timed_run(PROCESS_PROBE, version);
     if (made.seconds < 0 || tools.seconds < 0 || checked.seconds < 0 || compared.seconds < 0) {
       fprintf(stderr, "pair %d failed: build %d, recipe %d, check %d, mcopy + cmp %d\n", pair,
               made.seconds >= 0, tools.seconds >= 0, checked.seconds >= 0, compared.seconds >= 0);
@@ -185,10 +117,10 @@ int main() {
   // mcopy alone, for its peak memory: copying in and reading out.
   fs::remove(theirs);
   shell("mformat -C -f 1440 -i " + theirs + " ::");
-  mcopy_in_peak = timed_run(copy_in).peak_kilobytes;
+  mcopy_in_peak = timed_run(PROCESS_PROBE, copy_in).peak_kilobytes;
   fs::remove_all(read);
   fs::create_directories(read);
-  mcopy_out_peak = timed_run(copy_out).peak_kilobytes;
+  mcopy_out_peak = timed_run(PROCESS_PROBE, copy_out).peak_kilobytes;
 
   print_times("volmobld --build", a);
   print_times("mformat -B + mcopy (shell)", b);

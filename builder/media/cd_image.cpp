@@ -1,5 +1,7 @@
 #include "builder/media/cd_image.h"
 
+#include "builder/media/host_file.h"
+#include "builder/media/syslinux_files.h"
 #include "language/own_text.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
@@ -9,12 +11,14 @@
 #define LIBISOFS_WITHOUT_LIBBURN
 #include <libisofs/libisofs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,18 +42,6 @@ std::string libisofs_error(int code) {
   return iso_error_to_msg(code);
 }
 
-bool read_host_file(const std::string& path, std::vector<uint8_t>* bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  uint8_t chunk[65536];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0)
-    bytes->insert(bytes->end(), chunk, chunk + got);
-  close(fd);
-  return got == 0;
-}
-
 // A file of the tree whose content is bytes.
 int add_file(IsoDir* dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   unsigned char* copy = static_cast<unsigned char*>(malloc(bytes.empty() ? 1 : bytes.size()));
@@ -70,20 +62,54 @@ int add_file(IsoDir* dir, const std::string& name, const std::vector<uint8_t>& b
   return result;
 }
 
+// The files of a folder below the root, by name.
+int add_folder(IsoDir* root, const char* name, const std::vector<file_bytes>& files) {
+  IsoDir* dir = nullptr;
+  int result = iso_tree_add_new_dir(root, name, &dir);
+  for (auto file = files.begin(); result >= 0 && file != files.end(); ++file)
+    result = add_file(dir, file->first, file->second);
+  return result;
+}
+
+// ISOLINUX first, which libisofs's isohybrid MBR needs and a BIOS boots from
+// a CD; the diskette image in floppy emulation second, for a BIOS that
+// offers the entries.
+int set_boot_entries(IsoImage* image) {
+  ElToritoBootImage* isolinux = nullptr;
+  int result = iso_image_set_boot_image(image, cd_isolinux_path, ELTORITO_NO_EMUL,
+                                        cd_boot_catalogue_path, &isolinux);
+  if (result < 0)
+    return result;
+  el_torito_set_load_size(isolinux, 4);
+  result = el_torito_set_isolinux_options(isolinux, 1, 0); // 1: the boot info table
+  if (result >= 0)
+    result = iso_image_add_boot_image(image, cd_boot_image_path, ELTORITO_FLOPPY_EMUL, 0, nullptr);
+  return result;
+}
+
 int make_tree(IsoImage* image, const std::vector<uint8_t>& boot,
-              const std::vector<file_bytes>& files) {
+              const std::vector<file_bytes>& files, const std::vector<file_bytes>& isolinux) {
   IsoDir* root = iso_image_get_root(image);
   for (const file_bytes& file : files)
     if (int result = add_file(root, file.first, file.second); result < 0)
       return result;
-  IsoDir* boot_dir = nullptr;
-  int result = iso_tree_add_new_dir(root, "boot", &boot_dir);
+  int result = add_folder(root, "boot", {{std::strrchr(cd_boot_image_path, '/') + 1, boot}});
   if (result >= 0)
-    result = add_file(boot_dir, std::strrchr(cd_boot_image_path, '/') + 1, boot);
-  if (result >= 0)
-    result = iso_image_set_boot_image(image, cd_boot_image_path, ELTORITO_FLOPPY_EMUL,
-                                      cd_boot_catalogue_path, nullptr);
-  return result;
+    result = add_folder(root, "isolinux", isolinux);
+  return result >= 0 ? set_boot_entries(image) : result;
+}
+
+// ISOLINUX's files as they lie in /isolinux, its configuration loading the
+// boot image through memdisk.
+bool isolinux_files(std::vector<file_bytes>* files, std::string* why) {
+  for (const syslinux_file* file : {&isolinux_bin, &ldlinux_c32, &memdisk_kernel}) {
+    files->emplace_back(file->name, std::vector<uint8_t>());
+    if (!read_syslinux_file(*file, &files->back().second, why))
+      return false;
+  }
+  const std::string config = memdisk_config(cd_boot_image_path);
+  files->emplace_back("isolinux.cfg", std::vector<uint8_t>(config.begin(), config.end()));
+  return true;
 }
 
 bool write_all(int fd, const unsigned char* bytes, size_t length) {
@@ -99,8 +125,10 @@ bool write_all(int fd, const unsigned char* bytes, size_t length) {
   return true;
 }
 
-// The image's blocks as libisofs makes them, into fd.
-int write_blocks(IsoImage* image, int fd, std::string* why) {
+// The image's blocks as libisofs makes them, into fd; the system area holds
+// the isohybrid MBR, which libisofs fills in for ISOLINUX and pads the image
+// to whole megabytes for.
+int write_blocks(IsoImage* image, const std::vector<uint8_t>& mbr, int fd, std::string* why) {
   IsoWriteOpts* options = nullptr;
   int result = iso_write_opts_new(&options, 1); // 1: Rock Ridge, for the names as they are
   if (result < 0) {
@@ -108,6 +136,15 @@ int write_blocks(IsoImage* image, int fd, std::string* why) {
     return result;
   }
   iso_write_opts_set_joliet(options, 1);
+  std::vector<char> system_area(32768);
+  std::copy(mbr.begin(), mbr.begin() + std::min(mbr.size(), system_area.size()),
+            system_area.begin());
+  result = iso_write_opts_set_system_area(options, system_area.data(), 2, 0); // 2: isohybrid
+  if (result < 0) {
+    iso_write_opts_free(options);
+    *why = libisofs_error(result);
+    return result;
+  }
   burn_source* blocks = nullptr;
   result = iso_image_create_burn_source(image, options, &blocks);
   iso_write_opts_free(options);
@@ -115,12 +152,13 @@ int write_blocks(IsoImage* image, int fd, std::string* why) {
     *why = libisofs_error(result);
     return result;
   }
-  unsigned char block[cd_block];
+  // Many blocks at a time: each read waits for libisofs's writer thread.
+  std::vector<unsigned char> block(32 * cd_block);
   int got;
   bool written = true;
   // Read to the end even after a failed write: libisofs writes in a thread of its own.
-  while ((got = blocks->read_xt(blocks, block, cd_block)) > 0)
-    written = written && write_all(fd, block, static_cast<size_t>(got));
+  while ((got = blocks->read_xt(blocks, block.data(), static_cast<int>(block.size()))) > 0)
+    written = written && write_all(fd, block.data(), static_cast<size_t>(got));
   blocks->free_data(blocks);
   free(blocks);
   if (got < 0) {
@@ -178,6 +216,79 @@ bool read_root_files(IsoImage* image, std::vector<file_bytes>* files) {
   return ok;
 }
 
+// An image of a size a diskette's CD image has is read into memory in one
+// go: libisofs then takes its blocks without a system call each.
+constexpr off_t image_in_memory_limit = 64 * 1024 * 1024;
+
+int read_block_in_memory(IsoDataSource* source, uint32_t lba, uint8_t* buffer) {
+  const auto* bytes = static_cast<const std::vector<uint8_t>*>(source->data);
+  const size_t at = size_t(lba) * cd_block;
+  if (at + cd_block > bytes->size())
+    return ISO_DATA_SOURCE_MISHAP;
+  memcpy(buffer, bytes->data() + at, cd_block);
+  return 1;
+}
+
+int nothing_to_do(IsoDataSource*) {
+  return 1;
+}
+
+void free_image_in_memory(IsoDataSource* source) {
+  delete static_cast<std::vector<uint8_t>*>(source->data);
+}
+
+int open_image_source(const std::string& iso_path, IsoDataSource** source) {
+  struct stat info;
+  auto bytes = std::make_unique<std::vector<uint8_t>>();
+  if (stat(iso_path.c_str(), &info) != 0 || info.st_size > image_in_memory_limit ||
+      !read_host_file(iso_path, bytes.get()))
+    return iso_data_source_new_from_file(iso_path.c_str(), source);
+  // libisofs frees the source itself with free() when its last reference goes.
+  auto* made = static_cast<IsoDataSource*>(calloc(1, sizeof(IsoDataSource)));
+  if (made == nullptr)
+    return ISO_OUT_OF_MEM;
+  made->refcount = 1;
+  made->open = nothing_to_do;
+  made->close = nothing_to_do;
+  made->read_block = read_block_in_memory;
+  made->free_data = free_image_in_memory;
+  made->data = bytes.release();
+  *source = made;
+  return 1;
+}
+
+bool is_isolinux(IsoFile* file) {
+  char* path = file ? iso_tree_get_node_path(reinterpret_cast<IsoNode*>(file)) : nullptr;
+  const bool isolinux = path != nullptr && std::strcmp(path, cd_isolinux_path) == 0;
+  free(path);
+  return isolinux;
+}
+
+// The first entry in floppy emulation is the boot image; whether ISOLINUX
+// is the first entry.
+bool read_boot_entries(IsoImage* image, cd_contents* out) {
+  int count = 0;
+  ElToritoBootImage** boots = nullptr;
+  IsoFile** files = nullptr;
+  if (iso_image_get_all_boot_imgs(image, &count, &boots, &files, 0) != 1)
+    return true;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    enum eltorito_boot_media_type media;
+    const bool floppy = el_torito_get_boot_media_type(boots[i], &media) >= 0 &&
+                        media == ELTORITO_FLOPPY_EMUL && files[i] != nullptr;
+    if (i == 0)
+      out->isolinux_first = !floppy && is_isolinux(files[i]);
+    if (floppy && !out->floppy_emulation) {
+      out->floppy_emulation = true;
+      ok = read_stream(iso_file_get_stream(files[i]), &out->boot_image);
+    }
+  }
+  free(boots);
+  free(files);
+  return ok;
+}
+
 } // namespace
 
 bool diskette_files(const std::string& diskette, std::vector<cd_file>* files) {
@@ -204,8 +315,10 @@ bool diskette_files(const std::string& diskette, std::vector<cd_file>* files) {
 }
 
 bool write_cd_image(const std::string& diskette, const std::string& iso_path, std::string* why) {
-  std::vector<uint8_t> boot;
-  std::vector<file_bytes> files;
+  std::vector<uint8_t> boot, mbr;
+  std::vector<file_bytes> files, isolinux;
+  if (!isolinux_files(&isolinux, why) || !read_syslinux_file(isohybrid_mbr, &mbr, why))
+    return false;
   if (!read_host_file(diskette, &boot) || !diskette_files(diskette, &files)) {
     *why = own_text("the diskette image cannot be read");
     return false;
@@ -216,7 +329,7 @@ bool write_cd_image(const std::string& diskette, const std::string& iso_path, st
     return false;
   }
   image_ptr image(made);
-  if (int result = make_tree(image.get(), boot, files); result < 0) {
+  if (int result = make_tree(image.get(), boot, files, isolinux); result < 0) {
     *why = libisofs_error(result);
     return false;
   }
@@ -226,7 +339,7 @@ bool write_cd_image(const std::string& diskette, const std::string& iso_path, st
     *why = iso_path + ": " + strerror(errno);
     return false;
   }
-  bool written = write_blocks(image.get(), fd, why) >= 0;
+  bool written = write_blocks(image.get(), mbr, fd, why) >= 0;
   if (written && fsync(fd) != 0) {
     *why = strerror(errno);
     written = false;
@@ -243,7 +356,8 @@ bool write_cd_image(const std::string& diskette, const std::string& iso_path, st
   cd_contents back;
   if (!read_cd_image(iso_path, &back, why))
     return false;
-  if (!back.floppy_emulation || back.boot_image != boot || !same_files(files, back.root_files)) {
+  if (!back.floppy_emulation || !back.isolinux_first || back.boot_image != boot ||
+      !same_files(files, back.root_files)) {
     *why = own_text("the CD image reads back wrong");
     return false;
   }
@@ -259,7 +373,7 @@ bool read_cd_image(const std::string& iso_path, cd_contents* out, std::string* w
     return false;
   }
   image_ptr image(made);
-  int result = iso_data_source_new_from_file(iso_path.c_str(), &source);
+  int result = open_image_source(iso_path, &source);
   if (result >= 0)
     result = iso_read_opts_new(&options, 0);
   if (result >= 0) {
@@ -272,16 +386,9 @@ bool read_cd_image(const std::string& iso_path, cd_contents* out, std::string* w
     *why = own_format("is no ISO 9660 image: %s", libisofs_error(result).c_str());
     return false;
   }
-  ElToritoBootImage* boot = nullptr;
-  IsoFile* boot_file = nullptr;
-  if (iso_image_get_boot_image(image.get(), &boot, &boot_file, nullptr) == 1 && boot_file) {
-    enum eltorito_boot_media_type media;
-    out->floppy_emulation =
-        el_torito_get_boot_media_type(boot, &media) >= 0 && media == ELTORITO_FLOPPY_EMUL;
-    if (!read_stream(iso_file_get_stream(boot_file), &out->boot_image)) {
-      *why = own_text("its boot image cannot be read");
-      return false;
-    }
+  if (!read_boot_entries(image.get(), out)) {
+    *why = own_text("its boot image cannot be read");
+    return false;
   }
   if (!read_root_files(image.get(), &out->root_files)) {
     *why = own_text("its files cannot be read");

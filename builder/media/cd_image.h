@@ -1,6 +1,8 @@
 // The CD image of a boot diskette: an ISO 9660 image (made by libisofs)
-// that boots from the diskette image in El Torito floppy emulation and whose
-// file tree also holds the diskette's files, for a person to look at.
+// that boots the diskette image through ISOLINUX and memdisk, from a CD and,
+// with its isohybrid MBR, from a USB stick it was written to as it is; a
+// second El Torito entry boots the image in floppy emulation. Its file tree
+// also holds the diskette's files, for a person to look at.
 #ifndef BUILDER_MEDIA_CD_IMAGE_H
 #define BUILDER_MEDIA_CD_IMAGE_H
 
@@ -12,10 +14,12 @@
 // Where the boot image and the boot catalogue lie in the CD's file tree.
 constexpr char cd_boot_image_path[] = "/boot/volumora.img";
 constexpr char cd_boot_catalogue_path[] = "/boot/boot.cat";
+constexpr char cd_isolinux_path[] = "/isolinux/isolinux.bin";
 
 // Writes the CD image of the diskette image at diskette to iso_path (a file
 // beside it first, renamed over it when whole) and reads it back. False
-// with the reason in plain words in *why.
+// with the reason in plain words in *why (a missing loader with its
+// package).
 bool write_cd_image(const std::string& diskette, const std::string& iso_path, std::string* why);
 
 // A file by name and content.
@@ -25,11 +29,12 @@ using cd_file = std::pair<std::string, std::vector<uint8_t>>;
 // system holds them; false when it cannot be read.
 bool diskette_files(const std::string& diskette, std::vector<cd_file>* files);
 
-// What a CD image holds: its boot image (empty when it has none) and the
-// emulation it boots in.
+// What a CD image holds: its boot image in floppy emulation (empty when it
+// has none) and whether ISOLINUX is its first boot entry.
 struct cd_contents {
   std::vector<uint8_t> boot_image;
   bool floppy_emulation = false;
+  bool isolinux_first = false;
   // The files of the tree's root, by name.
   std::vector<cd_file> root_files;
 };

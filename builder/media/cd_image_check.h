@@ -1,6 +1,7 @@
 // Reads a CD image back and tells, one line per item, whether it is sound:
 // its El Torito boot image in floppy emulation, checked as a boot diskette,
-// and the files of its tree against the boot image's. Nothing is written.
+// its ISOLINUX entry and isohybrid MBR, and the files of its tree against
+// the boot image's. Nothing is written.
 #ifndef BUILDER_MEDIA_CD_IMAGE_CHECK_H
 #define BUILDER_MEDIA_CD_IMAGE_CHECK_H
 

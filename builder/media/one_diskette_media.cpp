@@ -2,7 +2,9 @@
 
 #include "builder/media/cd_image.h"
 #include "builder/media/one_diskette.h"
+#include "builder/media/pxe_folder.h"
 #include "builder/media/scratch_folder.h"
+#include "builder/media/syslinux_files.h"
 #include "builder/removable_disk.h"
 #include "language/own_text.h"
 #include "platform/host/block_device_guard.h"
@@ -50,23 +52,41 @@ char spare_drive_letter() {
   return 'A';
 }
 
-} // namespace
-
-bool build_cd_image(const std::string& iso_path, diskette_build build, std::string* why) {
+// The diskette image the set needs, built in scratch; its path, empty when
+// not made.
+std::string build_diskette_image(const scratch_folder& scratch, diskette_build build,
+                                 std::string* why) {
   const char letter = spare_drive_letter();
-  scratch_folder scratch;
   if (!scratch.made()) {
     *why = own_text("cannot make a folder for the diskette image");
-    return false;
+    return "";
   }
   const std::string diskette = scratch.file("volumora.img");
   if (make_blank_image_for_set(diskette, why) == 0)
-    return false;
+    return "";
   if (!build(drive_backing(letter, diskette).drive_path())) {
     why->clear();
-    return false;
+    return "";
   }
-  return write_cd_image(diskette, iso_path, why);
+  return diskette;
+}
+
+} // namespace
+
+bool build_cd_image(const std::string& iso_path, diskette_build build, std::string* why) {
+  if (!cd_loaders_present(why))
+    return false;
+  scratch_folder scratch;
+  const std::string diskette = build_diskette_image(scratch, build, why);
+  return !diskette.empty() && write_cd_image(diskette, iso_path, why);
+}
+
+bool build_pxe_folder(const std::string& dir, diskette_build build, std::string* why) {
+  if (!pxe_loaders_present(why) || !pxe_folder_can_go_to(dir, why))
+    return false;
+  scratch_folder scratch;
+  const std::string diskette = build_diskette_image(scratch, build, why);
+  return !diskette.empty() && write_pxe_folder(diskette, dir, why);
 }
 
 bool build_usb_stick(const std::string& device, diskette_build build, std::string* why) {
@@ -84,13 +104,13 @@ bool build_usb_stick(const std::string& device, diskette_build build, std::strin
   const uint32_t kilobytes = make_blank_image_for_set(blank_image, why);
   if (kilobytes == 0)
     return false;
-  std::vector<uint8_t> blank = diskette_sectors(drive_backing(letter, blank_image).drive_path(),
-                                                kilobytes);
+  std::vector<uint8_t> blank =
+      diskette_sectors(drive_backing(letter, blank_image).drive_path(), kilobytes);
   platform::accept_usb_stick(device);
   drive_backing stick_drive(letter, device);
   removable_disk disk(stick_drive.drive_path());
-  if (blank.empty() || !disk.transfer(write_sectors, 0, blank.data(),
-                                      uint32_t(blank.size() / sector_size))) {
+  if (blank.empty() ||
+      !disk.transfer(write_sectors, 0, blank.data(), uint32_t(blank.size() / sector_size))) {
     *why = own_text("cannot write the blank diskette onto the stick");
     return false;
   }

@@ -12,11 +12,17 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
   return 0;
 }
 
+std::string temporary_folder() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 } // namespace
 
-scratch_folder::scratch_folder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/volmobld-XXXXXX";
+scratch_folder::scratch_folder() : scratch_folder(temporary_folder() + "/volmobld-") {}
+
+scratch_folder::scratch_folder(const std::string& prefix) {
+  std::string pattern = prefix + "XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr)
     path_ = pattern;
 }

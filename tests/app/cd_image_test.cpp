@@ -1,7 +1,8 @@
 // --build --iso and --check --iso as a script runs them: the CD image judged
-// by xorriso (its El Torito catalogue and files), its boot image by fsck.fat
-// and mtools, the sizes the set asks for, and a set too large for one
-// diskette refused before anything is written.
+// by xorriso (its El Torito catalogue, isohybrid MBR and files), its boot
+// image by fsck.fat and mtools, the sizes the set asks for, a set too large
+// for one diskette refused before anything is written, and a missing loader
+// named with its package.
 #include "floppy_tools.h"
 #include "recording_machine.h"
 #include "shell_command.h"
@@ -36,11 +37,13 @@ protected:
 
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
-  int run(const std::string& program, const std::string& arguments) {
+  int run(const std::string& program, const std::string& arguments,
+          const std::string& environment = "") {
     require_recording_machine();
-    std::string command = "cd " + shell_quoted(dir.string()) + " && env -u DISPLAY TMPDIR=" +
-                          shell_quoted(dir.string()) + " " + shell_quoted(program) + " " +
-                          arguments + " >out.txt 2>err.txt";
+    std::string command = "cd " + shell_quoted(dir.string()) +
+                          " && env -u DISPLAY TMPDIR=" + shell_quoted(dir.string()) + " " +
+                          environment + " " + shell_quoted(program) + " " + arguments +
+                          " >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     out = read_host_file(path("out.txt"));
     err = read_host_file(path("err.txt"));
@@ -88,10 +91,23 @@ TEST_P(cd_image_sizes, boots_in_floppy_emulation_and_holds_the_diskette_files) {
   EXPECT_EQ(out, path("boot.iso") + "\n");
   EXPECT_TRUE(contains(err, "boot.iso")) << err;
   EXPECT_TRUE(no_scratch_left());
-  const std::string report =
-      output_of("xorriso -indev " + shell_quoted(path("boot.iso")) +
-                " -report_el_torito plain 2>&1");
+  const std::string report = output_of("xorriso -indev " + shell_quoted(path("boot.iso")) +
+                                       " -report_el_torito plain 2>&1");
   EXPECT_TRUE(contains(report, c.xorriso_media)) << report;
+  // ISOLINUX first, with the MBR that lets the image boot from a stick.
+  EXPECT_TRUE(contains(report, "El Torito boot img :   1  BIOS  y   none")) << report;
+  EXPECT_TRUE(contains(report, "El Torito img path :   1  /isolinux/isolinux.bin")) << report;
+  EXPECT_TRUE(contains(report, "El Torito img path :   2  /boot/volumora.img")) << report;
+  EXPECT_TRUE(contains(output_of("xorriso -indev " + shell_quoted(path("boot.iso")) +
+                                 " -report_system_area plain 2>&1"),
+                       "MBR isohybrid"));
+  EXPECT_EQ(fs::file_size(path("boot.iso")) % (1024 * 1024), 0u);
+  const std::string config = read_host_file(extract(path("boot.iso"), "/isolinux/isolinux.cfg"));
+  EXPECT_TRUE(contains(config, "KERNEL memdisk\n  INITRD /boot/volumora.img\n  APPEND floppy\n"))
+      << config;
+  EXPECT_TRUE(
+      floppy_tools::same_bytes(read_host_file(extract(path("boot.iso"), "/isolinux/memdisk")),
+                               read_host_file("/usr/lib/syslinux/memdisk")));
   const std::string boot = extract(path("boot.iso"), "/boot/volumora.img");
   ASSERT_EQ(fs::file_size(boot), c.boot_bytes);
   EXPECT_EQ(floppy_tools::fsck_problems(boot), "");
@@ -99,11 +115,12 @@ TEST_P(cd_image_sizes, boots_in_floppy_emulation_and_holds_the_diskette_files) {
     SCOPED_TRACE(name);
     const std::string on_diskette = read_with_mtools(boot, name);
     EXPECT_FALSE(on_diskette.empty());
-    EXPECT_TRUE(floppy_tools::same_bytes(read_host_file(extract(path("boot.iso"), name)),
-                                         on_diskette));
+    EXPECT_TRUE(
+        floppy_tools::same_bytes(read_host_file(extract(path("boot.iso"), name)), on_diskette));
   }
   EXPECT_EQ(run(c.program, "--check --iso boot.iso"), 0) << out << err;
   EXPECT_TRUE(contains(out, path("boot.iso") + ":/boot/volumora.img: ")) << out;
+  EXPECT_TRUE(contains(out, path("boot.iso") + ": bootet über ISOLINUX und memdisk")) << out;
   EXPECT_EQ(err, "");
 }
 
@@ -143,6 +160,7 @@ TEST_F(cd_image, check_finds_what_is_wrong) {
     size_t at;
     std::string finding;
   } cases[] = {
+      {"mbr-code.iso", 100, ": hat keinen isohybriden MBR"},
       {"boot-code.iso", boot_at + 100, ":/boot/volumora.img: "},
       {"tree-file.iso", config_at + 3, ":/kelvane.cfg: weicht vom Bootabbild ab"},
   };
@@ -157,6 +175,38 @@ TEST_F(cd_image, check_finds_what_is_wrong) {
   floppy_tools::write_host_file(path("plain.iso"), std::string(64 * 1024, 'x'));
   EXPECT_EQ(run(VOLMOBLD_PATH, "--check --iso plain.iso"), 1) << out;
   EXPECT_TRUE(contains(out, path("plain.iso") + ": ")) << out;
+}
+
+// Each of ISOLINUX's files missing in turn (a system root of the test's own
+// holds the others): named with its package, exit status 1, nothing made.
+TEST_F(cd_image, a_missing_loader_is_named_with_its_package) {
+  const struct {
+    const char* path;
+    const char* package;
+  } loaders[] = {
+      {"/usr/lib/ISOLINUX/isolinux.bin", "isolinux"},
+      {"/usr/lib/ISOLINUX/isohdpfx.bin", "isolinux"},
+      {"/usr/lib/syslinux/modules/bios/ldlinux.c32", "syslinux-common"},
+      {"/usr/lib/syslinux/memdisk", "syslinux-common"},
+  };
+  for (const auto& missing : loaders) {
+    SCOPED_TRACE(missing.path);
+    const fs::path root = dir / "root";
+    fs::remove_all(root);
+    for (const auto& l : loaders)
+      if (&l != &missing) {
+        fs::create_directories((root / (l.path + 1)).parent_path());
+        fs::copy_file(l.path, root / (l.path + 1));
+      }
+    EXPECT_EQ(run(VOLMOBLD_PATH, "--build --iso boot.iso",
+                  "VOLMOBLD_SYSTEM_ROOT=" + shell_quoted(root.string())),
+              1);
+    EXPECT_TRUE(contains(err, std::string("apt install ") + missing.package)) << err;
+    EXPECT_TRUE(contains(err, missing.path)) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(path("boot.iso")));
+    EXPECT_TRUE(no_scratch_left());
+  }
 }
 
 // A folder that does not exist: said, nothing left.

@@ -440,6 +440,10 @@ TEST_F(udisks_build, a_usb_stick_is_listed_and_made_by_the_user_through_udisks) 
   EXPECT_NE(read_file(stderr_file()).find("Kestrel Flash Disk, 67 MB (" + device + ")"),
             std::string::npos)
       << read_file(stderr_file());
+  // The disk order a computer started from the stick has, and its firmware's mode.
+  for (const char* said : {"sieht ihn als seine erste Festplatte (BIOS-Laufwerk 80h)",
+                           "BIOS-Modus (Legacy oder CSM)"})
+    EXPECT_NE(read_file(stderr_file()).find(said), std::string::npos) << read_file(stderr_file());
   const std::string after = stick_start();
   EXPECT_TRUE(after.substr(1440 * 1024) == before.substr(1440 * 1024)) << "written past the diskette";
   const fs::path start = root / "stick-start.img";

@@ -71,6 +71,21 @@ std::string make_usb_stick(uint32_t kilobytes, const std::filesystem::path& fold
   return stick;
 }
 
+// The program's CD image copied byte for byte to the start of a blank 64 MB
+// disk, as dd or an image writer puts it on a stick.
+std::string write_cd_image_to_disk(uint32_t kilobytes, const std::filesystem::path& folder) {
+  const std::string iso = make_cd_image(kilobytes, folder);
+  if (iso.empty())
+    return "";
+  const std::string disk = (folder / "disk.img").string();
+  std::ofstream(disk, std::ios::binary | std::ios::trunc).close();
+  std::filesystem::resize_file(disk, stick_bytes);
+  command_result written =
+      run("dd if=" + shell_quoted(iso) + " of=" + shell_quoted(disk) + " conv=notrunc status=none");
+  EXPECT_EQ(written.status, 0) << written.output;
+  return disk;
+}
+
 } // namespace
 
 const char loader_text[] = "Die Bootdiskette funktioniert.\n"
@@ -81,6 +96,8 @@ std::string make(medium kind, uint32_t kilobytes, const std::filesystem::path& f
   switch (kind) {
   case medium::cd:
     return make_cd_image(kilobytes, folder);
+  case medium::cd_image_on_usb_disk:
+    return write_cd_image_to_disk(kilobytes, folder);
   case medium::usb_stick:
     return make_usb_stick(kilobytes, folder, why_not);
   case medium::diskette:

@@ -1,6 +1,8 @@
 // The media a boot diskette goes on, as the program makes them: the diskette
-// image itself, a CD image that boots from a diskette image in El Torito
-// floppy emulation, and a USB stick that holds the diskette image at sector 0.
+// image itself, a CD image that boots its diskette image through ISOLINUX
+// and memdisk (or in El Torito floppy emulation), that CD image written as it
+// is onto a USB disk, and a USB stick that holds the diskette image at
+// sector 0.
 #ifndef TESTS_BUILDER_BOOT_MEDIA_H
 #define TESTS_BUILDER_BOOT_MEDIA_H
 
@@ -10,7 +12,7 @@
 
 namespace boot_media {
 
-enum class medium { diskette, cd, usb_stick };
+enum class medium { diskette, cd, cd_image_on_usb_disk, usb_stick };
 
 // What the stand-in loader shows once the medium has booted.
 extern const char loader_text[];

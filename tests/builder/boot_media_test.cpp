@@ -1,8 +1,9 @@
 // What the program makes, booted from each medium it can go on in each
 // emulator that can boot that medium, to the stand-in loader's text: QEMU
-// (SeaBIOS) from its CD drive and from a USB stick behind each kind of USB
-// controller; Bochs (its own BIOS) from its diskette and CD drives; DOSBox
-// from the diskette image (its BOOT command).
+// (SeaBIOS) from its CD drive, from the CD image written raw to a USB disk
+// and from a USB stick behind each kind of USB controller; Bochs (its own
+// BIOS) from its diskette and CD drives; DOSBox from the diskette image (its
+// BOOT command). The CD image boots through ISOLINUX and memdisk.
 #include "bochs_machine.h"
 #include "boot_media.h"
 #include "dosbox_machine.h"
@@ -24,6 +25,8 @@ struct boot_case {
   medium kind;
   uint32_t kilobytes;
   qemu_arguments qemu = nullptr; // how QEMU attaches the medium
+  // What the screen also shows: memdisk's banner where ISOLINUX started it.
+  const char* also_shown = "";
 };
 
 void PrintTo(const boot_case& c, std::ostream* out) {
@@ -60,8 +63,14 @@ qemu_arguments usb_behind(const char* controller) {
 }
 
 const boot_case qemu_cases[] = {
-    {"cd_1440", medium::cd, 1440, qemu_machine::cd},
-    {"cd_2880", medium::cd, 2880, qemu_machine::cd},
+    {"cd_1440", medium::cd, 1440, qemu_machine::cd, "MEMDISK"},
+    {"cd_2880", medium::cd, 2880, qemu_machine::cd, "MEMDISK"},
+    {"cd_image_on_usb_disk_xhci", medium::cd_image_on_usb_disk, 1440, usb_behind("qemu-xhci"),
+     "MEMDISK"},
+    {"cd_image_on_usb_disk_ehci", medium::cd_image_on_usb_disk, 1440, usb_behind("usb-ehci"),
+     "MEMDISK"},
+    {"cd_image_2880_on_usb_disk_xhci", medium::cd_image_on_usb_disk, 2880, usb_behind("qemu-xhci"),
+     "MEMDISK"},
     {"usb_stick_xhci", medium::usb_stick, 1440, usb_behind("qemu-xhci")},
     {"usb_stick_ehci", medium::usb_stick, 1440, usb_behind("usb-ehci")},
     {"usb_stick_uhci", medium::usb_stick, 1440, usb_behind("")},
@@ -73,6 +82,7 @@ class qemu_boot : public boot_media_test {};
 TEST_P(qemu_boot, qemu_shows_the_loader_text) {
   qemu_machine pc(GetParam().qemu(medium_path), folder());
   EXPECT_TRUE(pc.wait_for_screen(boot_media::loader_text)) << pc.screen_text() << pc.diagnostics();
+  EXPECT_NE(pc.screen_text().find(GetParam().also_shown), std::string::npos) << pc.screen_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(media, qemu_boot, ::testing::ValuesIn(qemu_cases), case_name);
@@ -82,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(media, qemu_boot, ::testing::ValuesIn(qemu_cases), case
 const boot_case bochs_cases[] = {
     {"diskette_1440", medium::diskette, 1440},
     {"diskette_2880", medium::diskette, 2880},
-    {"cd_1440", medium::cd, 1440},
-    {"cd_2880", medium::cd, 2880},
+    {"cd_1440", medium::cd, 1440, nullptr, "MEMDISK"},
+    {"cd_2880", medium::cd, 2880, nullptr, "MEMDISK"},
 };
 
 class bochs_boot : public boot_media_test {};
@@ -94,6 +104,7 @@ TEST_P(bochs_boot, bochs_shows_the_loader_text) {
                                         : bochs_machine::floppy(medium_path, c.kilobytes),
                    folder());
   EXPECT_TRUE(pc.wait_for_screen(boot_media::loader_text)) << pc.screen_text() << pc.diagnostics();
+  EXPECT_NE(pc.screen_text().find(c.also_shown), std::string::npos) << pc.screen_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(media, bochs_boot, ::testing::ValuesIn(bochs_cases), case_name);

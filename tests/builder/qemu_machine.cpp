@@ -60,26 +60,23 @@ std::vector<std::string> qemu_machine::usb_stick(const std::string& image,
   return arguments;
 }
 
+std::vector<std::string> qemu_machine::network(const std::string& netdev) {
+  return {"-netdev", netdev + ",id=net", "-device", "e1000,netdev=net", "-boot", "n"};
+}
+
 qemu_machine::qemu_machine(const std::vector<std::string>& disk_arguments,
-                           const std::string& work_directory)
+                           const std::string& work_directory,
+                           const std::vector<std::string>& launcher)
     : directory_(work_directory + "/qemu-" + std::to_string(++run_counter)) {
   mkdir(directory_.c_str(), 0755);
   slot_ = take_emulator_slot(time_limit_seconds);
   if (slot_ < 0)
     return;
-  std::vector<std::string> arguments = {"qemu-system-i386",
-                                        "-display",
-                                        "none",
-                                        "-nic",
-                                        "none",
-                                        "-monitor",
-                                        "none",
-                                        "-qmp",
-                                        "stdio",
-                                        "-serial",
-                                        "file:" + directory_ + "/serial.out",
-                                        "-device",
-                                        "isa-debug-exit,iobase=0xf4,iosize=4"};
+  std::vector<std::string> arguments = launcher;
+  arguments.insert(arguments.end(),
+                   {"qemu-system-i386", "-display", "none", "-nic", "none", "-monitor", "none",
+                    "-qmp", "stdio", "-serial", "file:" + directory_ + "/serial.out", "-device",
+                    "isa-debug-exit,iobase=0xf4,iosize=4"});
   arguments.insert(arguments.end(), disk_arguments.begin(), disk_arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments)

@@ -30,8 +30,14 @@ public:
   static std::vector<std::string> usb_stick(const std::string& image,
                                             const std::string& controller);
 
-  // Starts QEMU with the disk arguments; files go to work_directory.
-  qemu_machine(const std::vector<std::string>& disk_arguments, const std::string& work_directory);
+  // Boots from the network through an e1000's iPXE ROM; netdev holds the
+  // -netdev options before ",id=net" ("user,tftp=DIR").
+  static std::vector<std::string> network(const std::string& netdev);
+
+  // Starts QEMU with the disk arguments; files go to work_directory. A
+  // launcher (such as "ip netns exec NS") runs QEMU when given.
+  qemu_machine(const std::vector<std::string>& disk_arguments, const std::string& work_directory,
+               const std::vector<std::string>& launcher = {});
   ~qemu_machine();
   qemu_machine(const qemu_machine&) = delete;
   qemu_machine& operator=(const qemu_machine&) = delete;
