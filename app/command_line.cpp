@@ -84,6 +84,8 @@ struct gnu_options {
   std::vector<const char*> usbs;
   // The program's switches that GNU forms stood for, where they stood.
   std::vector<placed_argument> own_switches;
+  // "--" options that name none of ours: the window flows ignore them.
+  std::vector<std::string> unrecognized;
 };
 
 int wrong_usage(const std::string& message) {
@@ -202,8 +204,7 @@ std::optional<int> parse(gnu_arguments& arguments, gnu_options* out) {
       if (optopt != 0)
         return wrong_usage(own_format("option '%s' does not take an argument",
                                       option_name(gnu[optind - 1]).c_str()));
-      return wrong_usage(
-          own_format("unrecognized option '%s'", option_name(gnu[optind - 1]).c_str()));
+      out->unrecognized.push_back(option_name(gnu[optind - 1]));
     }
   }
   return std::nullopt;
@@ -221,6 +222,9 @@ std::optional<int> check_combination(const gnu_options& options,
     return wrong_usage(own_text("options '--build' and '--check' exclude each other"));
   bool terminal = options.build || options.check;
   const char* command = options.build ? "build" : "check";
+  if (terminal && !options.unrecognized.empty())
+    return wrong_usage(
+        own_format("unrecognized option '%s'", options.unrecognized.front().c_str()));
   if (terminal && (!options.own_switches.empty() ||
                    std::any_of(kept.begin() + 1, kept.end(),
                                [](const placed_argument& a) { return is_switch(a.text); })))

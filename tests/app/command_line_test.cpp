@@ -2,6 +2,7 @@
 // drive A: and to argv) and as a user runs the program (help, version and a
 // missing display, all without a window).
 #include "app/command_line.h"
+#include "desktop_session.h"
 #include "platform/machine/machine.h"
 #include "recording_machine.h"
 #include "shell_command.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -259,12 +261,40 @@ TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
   EXPECT_EQ(file_bytes(dir / "notes.txt"), "Notes, not a diskette.\n");
 }
 
+// An argument the program does not know is ignored: the wizard comes up as
+// without it. Each copy is ended by its process id before the next starts.
+TEST_F(command_line, unrecognized_arguments_open_the_wizard) {
+  desktop_session session;
+  ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
+  const std::vector<std::string> cases[] = {
+      {"--frobnicate"},
+      {"--frobnicate=yes", "x"},
+      {"--flopy", "a.img"},
+      {"--un"}, // --uninstall or --under-install: it names neither
+      {"-frobnicate", "/uninstall", "uninstall", "C:\\x", ""},
+      {"--frobnicate", "under_install"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const bool setup = arguments.back() == "under_install";
+    pid_t program = session.start(VOLMOBLD_PATH, arguments);
+    const unsigned long wizard =
+        session.wait_for_new_window(setup ? "Volumora Setup" : "Volumora Diskette Erstellen");
+    EXPECT_NE(wizard, 0u) << session.screen_report(program);
+    kill(program, SIGTERM);
+    EXPECT_EQ(session.exit_code_of(program), 128 + SIGTERM);
+  }
+  EXPECT_FALSE(fs::exists(dir / "a.img"));
+}
+
 TEST_F(command_line, wrong_options_are_usage_errors) {
   const struct {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"--flopy a.img", "volmobld: unrecognized option '--flopy'\nTry 'volmobld --help'"},
+      {"--build --flopy a.img", "volmobld: unrecognized option '--flopy'\nTry 'volmobld --help'"},
+      {"--frobnicate --check", "volmobld: unrecognized option '--frobnicate'\nTry"},
+      {"--check --un", "volmobld: unrecognized option '--un'\nTry"},
       {"--floppy", "volmobld: option '--floppy' requires an argument\nTry"},
       {"--floppy=", "volmobld: option '--floppy' requires a non-empty PATH\nTry"},
       {"--build --floppy a.img stray",

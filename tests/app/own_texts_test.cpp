@@ -76,7 +76,7 @@ TEST_F(own_texts, follow_the_catalogues_language_in_every_locale) {
        "Aufruf: volmobld [--floppy PFAD]"},
       {"help through a link", shell_quoted(link.string()) + " --help", 0,
        "Usage: volmobld [--floppy PATH]", "Aufruf: volmobld [--floppy PFAD]"},
-      {"wrong option", program + " --flopy", 2,
+      {"wrong option", program + " --check --flopy", 2,
        "volmobld: unrecognized option '--flopy'\nTry 'volmobld --help' for more information.\n",
        "volmobld: unbekannte Option '--flopy'\n„volmobld --help“ gibt weitere Informationen.\n"},
       {"excluded options", program + " --build --check", 2,

@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         start_error_case{"refused_floppy", "C", "Z = fixed:/\n", "--floppy=notes.txt", "Fehler", 1,
                          "volmobld: notes.txt: ist kein FAT12/FAT16-Diskettenabbild; es bleibt, "
                          "wie es ist\n"},
-        start_error_case{"unknown_option", "C", "Z = fixed:/\n", "--flopy=notes.txt", "Fehler", 2,
-                         "volmobld: unbekannte Option '--flopy'\n„volmobld --help“ gibt weitere "
-                         "Informationen.\n"}),
+        start_error_case{"wrong_option", "C", "Z = fixed:/\n", "--reboot=now", "Fehler", 2,
+                         "volmobld: die Option '--reboot' nimmt kein Argument\n„volmobld --help“ "
+                         "gibt weitere Informationen.\n"}),
     [](const ::testing::TestParamInfo<start_error_case>& info) { return info.param.name; });
 
 // A run that shows no window (--build, --check) says it on stderr only: a

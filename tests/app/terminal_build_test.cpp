@@ -376,7 +376,7 @@ TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean)
 
 TEST_F(terminal_build, wrong_command_lines_exit_with_2) {
   for (const char* arguments : {"--build --check", "--build --uninstall", "--check -reboot",
-                                "--build=yes", "--floppy a.img --floppy b.img", "--bild"}) {
+                                "--build=yes", "--floppy a.img --floppy b.img", "--bild --check"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(run(VOLMOBLD_PATH, arguments), 2);
     EXPECT_TRUE(contains(err, "„volmobld --help“ gibt weitere Informationen.")) << err;
