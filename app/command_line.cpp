@@ -5,6 +5,7 @@
 #include "app/floppy_arguments.h"
 #include "app/media_commands.h"
 #include "app/terminal_commands.h"
+#include "language/messages_language.h"
 #include "language/own_text.h"
 #include "platform/windows/display_probe.h"
 
@@ -285,6 +286,10 @@ void rewrite_arguments(std::vector<placed_argument> kept, const gnu_options& opt
 } // namespace
 
 std::optional<int> handle_command_line(int& argc, char** argv) {
+  // Heeded before main() (language/messages_language.h); here only checked.
+  const std::string wrong_language = language_switch_complaint(take_language_switches(argc, argv));
+  if (!wrong_language.empty())
+    return wrong_usage(wrong_language);
   gnu_arguments gnu;
   std::vector<placed_argument> kept;
   separate(argc, argv, &gnu, &kept);

@@ -1,7 +1,8 @@
 // The command line as GNU programs read it, parsed with getopt_long before
-// the toolkit starts: --help, --version, --floppy PATH, the GNU forms of the
-// program's own switches, and --build and --check, which run to the end
-// without a window. A display that cannot be opened is said in plain words.
+// the toolkit starts: --help, --version, --language LANG, --floppy PATH, the
+// GNU forms of the program's own switches, and --build and --check, which
+// run to the end without a window. A display that cannot be opened is said
+// in plain words.
 // The program's own switches ("-uninstall", "-reboot", "under_install") and
 // the toolkit's options are left for the application. An argument that none
 // of these names is ignored, as the application ignores one, unless --build

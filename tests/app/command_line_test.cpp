@@ -165,6 +165,10 @@ TEST_F(command_line, gnu_forms_stand_for_the_program_switches) {
       {{"-sync", "--under-install", "--reboot"}, {"-sync", "under_install", "-reboot"}},
       {{"--reb"}, {"-reboot"}},
       {{"under_install", "--", "--reboot"}, {"under_install", "--reboot"}},
+      // The language switch was heeded before main(): it leaves nothing.
+      {{"--language", "en", "-reboot"}, {"-reboot"}},
+      {{"under_install", "--language=de"}, {"under_install"}},
+      {{"--", "--language=en"}, {"--language=en"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -200,17 +204,30 @@ TEST_F(command_line, switches_keep_their_order_whatever_their_form) {
 
 // Help and version need no display and open no window.
 TEST_F(command_line, help_and_version_print_and_exit_without_a_display) {
-  // In the catalogue's language: German unless the locale is English.
-  EXPECT_EQ(program("-u DISPLAY", "--help"), 0);
-  EXPECT_EQ(out.rfind("Aufruf: volmobld [--floppy PFAD]", 0), 0u) << out;
-  EXPECT_NE(out.find("--version"), std::string::npos);
-  EXPECT_EQ(err, "");
-  EXPECT_EQ(program("-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "--help"), 0);
-  EXPECT_EQ(out.rfind("Usage: volmobld [--floppy PATH]", 0), 0u) << out;
-  for (const char* option :
-       {"--build", "--check", "--quiet", "--uninstall", "--reboot", "--under-install", "--version"})
-    EXPECT_NE(out.find(option), std::string::npos) << option;
-  EXPECT_EQ(err, "");
+  // German whatever the locale; English only when asked for.
+  const struct {
+    const char* environment;
+    const char* arguments;
+    const char* start;
+  } helps[] = {
+      {"-u DISPLAY", "--help", "Aufruf: volmobld [--floppy PFAD]"},
+      {"-u DISPLAY LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LANGUAGE=en", "--help",
+       "Aufruf: volmobld [--floppy PFAD]"},
+      {"-u DISPLAY VOLMOBLD_LANGUAGE=en", "--help", "Usage: volmobld [--floppy PATH]"},
+      {"-u DISPLAY", "--help --language=en", "Usage: volmobld [--floppy PATH]"},
+      {"-u DISPLAY", "--language en --help", "Usage: volmobld [--floppy PATH]"},
+      {"-u DISPLAY VOLMOBLD_LANGUAGE=en", "--language=de --help",
+       "Aufruf: volmobld [--floppy PFAD]"},
+  };
+  for (const auto& help : helps) {
+    SCOPED_TRACE(std::string(help.environment) + " " + help.arguments);
+    EXPECT_EQ(program(help.environment, help.arguments), 0);
+    EXPECT_EQ(out.rfind(help.start, 0), 0u) << out;
+    for (const char* option : {"--build", "--check", "--quiet", "--uninstall", "--reboot",
+                               "--under-install", "--language", "--version"})
+      EXPECT_NE(out.find(option), std::string::npos) << option;
+    EXPECT_EQ(err, "");
+  }
   EXPECT_EQ(program("-u DISPLAY", "-reboot --version"), 0);
   EXPECT_EQ(out.rfind("volmobld ", 0), 0u) << out;
   EXPECT_EQ(err, "");
@@ -222,12 +239,10 @@ TEST_F(command_line, a_missing_display_is_named_with_what_to_do) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "",
+      {"-u DISPLAY VOLMOBLD_LANGUAGE=en", "",
        "volmobld: cannot open a display: DISPLAY is not set\n"},
-      {"DISPLAY=:1234 LC_MESSAGES=en_GB.UTF-8", "-reboot",
-       "volmobld: cannot open display ':1234'\n"},
-      {"-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "-display :4321",
-       "volmobld: cannot open display ':4321'\n"},
+      {"DISPLAY=:1234 VOLMOBLD_LANGUAGE=en", "-reboot", "volmobld: cannot open display ':1234'\n"},
+      {"-u DISPLAY", "--language=en -display :4321", "volmobld: cannot open display ':4321'\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -307,10 +322,13 @@ TEST_F(command_line, wrong_options_are_usage_errors) {
        "volmobld: option '--build' takes no other switch or toolkit option\nTry"},
       {"--quiet", "volmobld: option '--quiet' is for '--build' only\nTry"},
       {"--check --quiet --floppy a.img", "volmobld: option '--quiet' is for '--build' only\nTry"},
+      {"--language=fr", "volmobld: invalid language 'fr' (de or en)\nTry"},
+      {"--build --language=", "volmobld: invalid language '' (de or en)\nTry"},
+      {"--language=en --language", "volmobld: option '--language' requires an argument\nTry"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    EXPECT_EQ(program("-u DISPLAY LC_MESSAGES=en_GB.UTF-8", c.arguments), 2);
+    EXPECT_EQ(program("-u DISPLAY VOLMOBLD_LANGUAGE=en", c.arguments), 2);
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
   }
   EXPECT_FALSE(fs::exists(dir / "a.img"));

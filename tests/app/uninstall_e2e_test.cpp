@@ -148,7 +148,7 @@ protected:
   }
 
   std::string restart_machine() {
-    return output_of("LC_MESSAGES=en_GB.UTF-8 " + std::string(RESTART_PATH) + " 2>&1");
+    return output_of("VOLMOBLD_LANGUAGE=en " + std::string(RESTART_PATH) + " 2>&1");
   }
 
   desktop_session session;
