@@ -165,6 +165,9 @@ TEST_F(command_line, gnu_forms_stand_for_the_program_switches) {
       {{"-sync", "--under-install", "--reboot"}, {"-sync", "under_install", "-reboot"}},
       {{"--reb"}, {"-reboot"}},
       {{"under_install", "--", "--reboot"}, {"under_install", "--reboot"}},
+      // What names no option of the program is dropped; the rest stays.
+      {{"--frobnicate", "-reboot"}, {"-reboot"}},
+      {{"--un=1", "under_install", "x"}, {"under_install", "x"}},
       // The language switch was heeded before main(): it leaves nothing.
       {{"--language", "en", "-reboot"}, {"-reboot"}},
       {{"under_install", "--language=de"}, {"under_install"}},
