@@ -1,13 +1,17 @@
 #include "app/builder_pictures.h"
 
+#include "app/large_small_icon.h"
 #include "payload/payload_files.h"
 #include "wizard/FXQScale.h"
 
 #include <FXPNGIcon.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace FX;
+
+const built_in_picture large_small_icon = {large_small_icon_png, large_small_icon_png_size};
 
 // Nothing is read during static construction.
 const builder_picture_set builder_pictures;
@@ -29,17 +33,28 @@ uint32_t builder_picture::size() const {
   return bytes ? length : 0;
 }
 
+bool builder_picture::replaced_beside_program() const {
+  return std::unique_ptr<input_file>(open_beside_program(name)) != nullptr;
+}
+
+namespace {
+
 // Read through a bounded stream: FXPNGIcon's own constructor takes no length.
-FXIcon* make_picture_icon(FXApp* app, const builder_picture& picture, FXuint opts) {
+FXIcon* png_icon(FXApp* app, const void* data, FXuval size, FXuint opts) {
   FXIcon* icon = new FXPNGIcon(app, nullptr, 0, opts, 1, 1);
-  if (picture.data()) {
+  if (data) {
     FXMemoryStream stream;
-    stream.open(FXStreamLoad, picture.size(),
-                reinterpret_cast<FXuchar*>(const_cast<char*>(picture.data())));
+    stream.open(FXStreamLoad, size, static_cast<FXuchar*>(const_cast<void*>(data)));
     icon->loadPixels(stream);
     stream.close();
   }
   return icon;
+}
+
+} // namespace
+
+FXIcon* make_picture_icon(FXApp* app, const builder_picture& picture, FXuint opts) {
+  return png_icon(app, picture.data(), picture.size(), opts);
 }
 
 FXIcon* make_scaled_picture_icon(FXApp* app, const builder_picture& picture, FXuint opts) {
@@ -51,8 +66,8 @@ FXIcon* make_scaled_picture_icon(FXApp* app, const builder_picture& picture, FXu
     return icon;
   }
   FXIcon* icon = nullptr;
-  if (scale > 1.0 && picture.twice_the_size && picture.twice_the_size->data()) {
-    icon = make_picture_icon(app, *picture.twice_the_size, opts);
+  if (scale > 1.0 && picture.twice_the_size && !picture.replaced_beside_program()) {
+    icon = png_icon(app, picture.twice_the_size->bytes, picture.twice_the_size->size, opts);
     fxqScalePicture(icon, scale / 2);
   } else {
     icon = make_picture_icon(app, picture, opts);

@@ -6,6 +6,7 @@
 
 #include <fx.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,13 +18,24 @@ struct scaled_pixels {
   std::vector<FX::FXColor> pixels;
 };
 
+// PNG data compiled into the program.
+struct built_in_picture {
+  const unsigned char* bytes;
+  size_t size;
+};
+
+// The header's icon drawn at 96 x 96: the payload's 48 x 48 one scaled up
+// looks soft on a desktop scaled by 2.
+extern const built_in_picture large_small_icon;
+
 class builder_picture {
 public:
   enum use { shown_once, shown_twice };
-  // large: the same picture drawn at twice the size, or null; a desktop
-  // scaled beyond 1 gets it scaled down instead of this one scaled up.
+  // large: the same picture drawn at twice the size and built in, or null; a desktop
+  // scaled beyond 1 gets it scaled down instead of this one scaled up,
+  // unless a file beside the program replaces this one.
   explicit constexpr builder_picture(const char* payload_name, use shown = shown_once,
-                                     const builder_picture* large = nullptr)
+                                     const built_in_picture* large = nullptr)
       : name(payload_name), keeps_scaled(shown == shown_twice), twice_the_size(large) {}
   // Null when the payload lacks the file.
   const char* data() const;
@@ -32,18 +44,18 @@ public:
 private:
   friend FX::FXIcon* make_scaled_picture_icon(FX::FXApp*, const builder_picture&, FX::FXuint);
   void read() const;
+  bool replaced_beside_program() const;
   const char* name;
   mutable std::unique_ptr<char[]> bytes;
   mutable uint32_t length = 0;
   mutable bool was_read = false;
   bool keeps_scaled;
-  const builder_picture* twice_the_size;
+  const built_in_picture* twice_the_size;
   mutable std::unique_ptr<scaled_pixels> scaled;
 };
 
 struct builder_picture_set {
   builder_picture banner{"banner.png"};
-  builder_picture large_small_icon{"smallico2x.png"};
   // The windows' icon and the header's picture.
   builder_picture small_icon{"smallico.png", builder_picture::shown_twice, &large_small_icon};
   builder_picture welcome{"welcome.png"};

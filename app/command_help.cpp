@@ -35,6 +35,8 @@ void print_help() {
                "                       These media boot only where the computer starts in\n"
                "                       BIOS mode (Legacy or CSM)\n"
                "      --quiet          with --build: say only what failed\n"
+               "      --language LANG  speak LANG: de (German, the default) or en (English);\n"
+               "                       also VOLMOBLD_LANGUAGE=LANG\n"
                "      --uninstall      remove the installation of Volumora (also -uninstall)\n"
                "      --reboot         offer to restart the computer into the boot medium\n"
                "                       (also -reboot)\n"
@@ -49,10 +51,12 @@ void print_help() {
                "when the job cannot start (machine.ini cannot be read, a --floppy cannot be\n"
                "used), 2 only when the command line is wrong.\n"
                "\n"
-               "The toolkit's own options, such as -display DISPLAY, are understood too.\n"
+               "The toolkit's own options, such as -display DISPLAY, are understood too; any\n"
+               "other argument is ignored, but refused with --build and --check.\n"
                "The drives the program sees are set in machine.ini in $VOLMOBLD_PREFIX\n"
                "(default ~/.volmobld); 'floppies = auto' under [drives] adds the computer's\n"
-               "floppy drives. The texts are English when the locale (LC_ALL, LC_MESSAGES,\n"
-               "LANG) is English, German otherwise. See volmobld(1).\n"),
+               "floppy drives. The texts are German whatever the locale; English only with\n"
+               "--language=en or VOLMOBLD_LANGUAGE=en. A volmobld.msg beside the program\n"
+               "replaces the catalogue of the windows' texts. See volmobld(1).\n"),
       stdout);
 }

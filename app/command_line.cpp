@@ -5,6 +5,7 @@
 #include "app/floppy_arguments.h"
 #include "app/media_commands.h"
 #include "app/terminal_commands.h"
+#include "language/messages_language.h"
 #include "language/own_text.h"
 #include "platform/windows/display_probe.h"
 
@@ -90,6 +91,8 @@ struct gnu_options {
   std::vector<const char*> pxes;
   // The program's switches that GNU forms stood for, where they stood.
   std::vector<placed_argument> own_switches;
+  // "--" options that name none of ours: the window flows ignore them.
+  std::vector<std::string> unrecognized;
 };
 
 int wrong_usage(const std::string& message) {
@@ -214,8 +217,7 @@ std::optional<int> parse(gnu_arguments& arguments, gnu_options* out) {
       if (optopt != 0)
         return wrong_usage(own_format("option '%s' does not take an argument",
                                       option_name(gnu[optind - 1]).c_str()));
-      return wrong_usage(
-          own_format("unrecognized option '%s'", option_name(gnu[optind - 1]).c_str()));
+      out->unrecognized.push_back(option_name(gnu[optind - 1]));
     }
   }
   return std::nullopt;
@@ -233,6 +235,9 @@ std::optional<int> check_combination(const gnu_options& options,
     return wrong_usage(own_text("options '--build' and '--check' exclude each other"));
   bool terminal = options.build || options.check;
   const char* command = options.build ? "build" : "check";
+  if (terminal && !options.unrecognized.empty())
+    return wrong_usage(
+        own_format("unrecognized option '%s'", options.unrecognized.front().c_str()));
   if (terminal && (!options.own_switches.empty() ||
                    std::any_of(kept.begin() + 1, kept.end(),
                                [](const placed_argument& a) { return is_switch(a.text); })))
@@ -294,6 +299,10 @@ void rewrite_arguments(std::vector<placed_argument> kept, const gnu_options& opt
 } // namespace
 
 std::optional<int> handle_command_line(int& argc, char** argv) {
+  // Heeded before main() (language/messages_language.h); here only checked.
+  const std::string wrong_language = language_switch_complaint(take_language_switches(argc, argv));
+  if (!wrong_language.empty())
+    return wrong_usage(wrong_language);
   gnu_arguments gnu;
   std::vector<placed_argument> kept;
   separate(argc, argv, &gnu, &kept);

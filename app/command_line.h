@@ -1,9 +1,12 @@
 // The command line as GNU programs read it, parsed with getopt_long before
-// the toolkit starts: --help, --version, --floppy PATH, the GNU forms of the
-// program's own switches, and --build and --check, which run to the end
-// without a window. A display that cannot be opened is said in plain words.
+// the toolkit starts: --help, --version, --language LANG, --floppy PATH, the
+// GNU forms of the program's own switches, and --build and --check, which
+// run to the end without a window. A display that cannot be opened is said
+// in plain words.
 // The program's own switches ("-uninstall", "-reboot", "under_install") and
-// the toolkit's options are left for the application.
+// the toolkit's options are left for the application. An argument that none
+// of these names is ignored, as the application ignores one, unless --build
+// or --check is given: a script's command line is held to what it says.
 #ifndef APP_COMMAND_LINE_H
 #define APP_COMMAND_LINE_H
 

@@ -8,7 +8,8 @@ GERMAN and ENGLISH are the catalogue sources; the texts are the install
 manifest's shortcut texts, whose %s is the product name (entry 785), as the
 manifest fills them; the media wizard's name is the program's own, with its
 English beside it. Name and Comment are German, as the program speaks in
-every locale but English; the [en] keys are English where the texts differ.
+every locale; the [en] keys, where the texts differ, only name the entry in
+an English menu.
 """
 import re
 import sys

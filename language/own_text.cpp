@@ -9,7 +9,8 @@
 #include <string>
 
 // The texts are built in: no locale of the system, no LANGUAGE and no
-// folder beside the program decides, only messages_in_english().
+// folder beside the program decides, only messages_in_english(), which
+// only an explicit request makes English.
 const char* own_text(const char* english) {
   static const bool german = !messages_in_english();
   if (!german)

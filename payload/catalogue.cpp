@@ -1,7 +1,9 @@
 #include "payload/catalogue.h"
 
 #include "language/messages_language.h"
+#include "payload/built_in_file.h"
 #include "payload/catalogue_file.h"
+#include "payload/english_catalogue.h"
 #include "payload/payload_files.h"
 
 #include <cstdio>
@@ -23,20 +25,6 @@ const catalogue_source_record catalogue_source = {"volmobld", open_payload};
 // and as 8-bit, so that nothing reads beyond it before the program ends.
 const char16_t no_text[1] = {0};
 
-// A catalogue beside the program (a translator's) wins; an English locale
-// then takes the English catalogue; the German one is the last resort.
-input_file* open_catalogue(const char* name) {
-  if (!messages_in_english())
-    return catalogue_source.open(name);
-  if (input_file* own = open_beside_program(name))
-    return own;
-  char english[260];
-  std::snprintf(english, sizeof english, "%s.en.msg", catalogue_source.base_name);
-  if (input_file* translated = catalogue_source.open(english))
-    return translated;
-  return catalogue_source.open(name);
-}
-
 class loader {
 public:
   loader();
@@ -47,17 +35,33 @@ public:
   bool loaded = false;
 
 private:
+  bool english_replaces_payloads() const;
+
   char name[260] = {};
   char* strings = nullptr;
 };
 
+// The payload's catalogue is read in every language: a program without it
+// cannot run in any. English, when asked for, then replaces it with its
+// translation compiled in.
 loader::loader() {
   std::snprintf(name, sizeof name, "%s.msg", catalogue_source.base_name);
-  std::unique_ptr<input_file> stream(open_catalogue(name));
+  std::unique_ptr<input_file> stream(catalogue_source.open(name));
   loaded = stream && read_catalogue(*stream, catalogue_entry, &strings);
+  if (loaded && english_replaces_payloads()) {
+    delete[] strings;
+    strings = nullptr;
+    built_in_file english(english_catalogue, english_catalogue_size);
+    loaded = read_catalogue(english, catalogue_entry, &strings);
+  }
   if (!loaded)
     for (const void*& entry : catalogue_entry)
       entry = no_text;
+}
+
+// A translator's catalogue beside the program speaks for itself.
+bool loader::english_replaces_payloads() const {
+  return messages_in_english() && !std::unique_ptr<input_file>(open_beside_program(name));
 }
 
 // Right after the file space, before every other static object of the program.

@@ -1,6 +1,5 @@
 #include "payload/missing_payload.h"
 
-#include "language/messages_language.h"
 #include "language/own_text.h"
 #include "payload/payload_files.h"
 #include "platform/host/module_file.h"
@@ -17,10 +16,8 @@ std::string dat_path(const std::string& program) {
   return program.substr(0, end) + ".dat";
 }
 
-// The catalogue a program in this language reads first.
-const char* catalogue_name() {
-  return messages_in_english() ? "volmobld.en.msg" : "volmobld.msg";
-}
+// The only catalogue a program reads as a file, whatever its language.
+const char catalogue_name[] = "volmobld.msg";
 
 } // namespace
 
@@ -43,11 +40,10 @@ std::string missing_payload_line() {
   case payload_archive_state::behind_program:
     break;
   }
-  for (const char* name : {catalogue_name(), "volmobld.msg"})
-    if (std::unique_ptr<input_file>(open_beside_program(name)))
-      return own_format("the message catalogue %s%s cannot be read (damaged, or made for another "
-                        "version of the program): remove it or put a sound one in its place",
-                        folder.c_str(), name);
+  if (std::unique_ptr<input_file>(open_beside_program(catalogue_name)))
+    return own_format("the message catalogue %s%s cannot be read (damaged, or made for another "
+                      "version of the program): remove it or put a sound one in its place",
+                      folder.c_str(), catalogue_name);
   return own_format("the program's payload in %s holds no sound message catalogue: copy the "
                     "program again as it was built",
                     payload_archive_found() == payload_archive_state::in_dat ? dat.c_str()

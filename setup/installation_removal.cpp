@@ -73,12 +73,6 @@ bool readInstallationDirectories(FXString& working_dir, FXString& program_dir) {
 
 } // namespace
 
-bool isInstalled() {
-  FXString working_dir;
-  FXString program_dir;
-  return readInstallationDirectories(working_dir, program_dir);
-}
-
 bool removeInstallation() {
   fillInstallManifest();
   FXString key = uninstallKey();

@@ -6,10 +6,6 @@
 
 #include <fx.h>
 
-// Whether the uninstall entry names both installation directories: without
-// it the removal has nothing to go by.
-bool isInstalled();
-
 // True when the removal ran to the end. Nothing is changed when the
 // uninstall entry, its directories or the desktop folder are missing, or
 // when a directory is one the guard refuses.

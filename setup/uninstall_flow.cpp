@@ -1,6 +1,5 @@
 #include "setup/uninstall_flow.h"
 
-#include "language/own_text.h"
 #include "setup/deferred_deletion.h"
 #include "setup/installation_removal.h"
 #include "setup/system_restart.h"
@@ -20,16 +19,10 @@ constexpr int not_removed_entry = 1017; // "Volumora wurde nicht deinstalliert."
 
 } // namespace
 
-// Nothing installed: said before anything is asked, so the user is not
-// asked to remove what is not there and then told that it was not removed.
+// Nothing installed: the question comes all the same, and a yes finds no
+// uninstall entry and is answered with "not uninstalled".
 void runUninstallFlow(FXWindow* owner) {
   FXString caption = fxqCatalogueText(caption_entry);
-  if (!isInstalled()) {
-    box::information(owner, MBOX_OK, caption, "%s",
-                     own_text("Volumora is not installed on this computer: its entry among the "
-                              "installed programs is missing, so there is nothing to remove."));
-    return;
-  }
   if (box::question(owner, MBOX_YES_NO, caption, "%s", fxqCatalogueText(confirm_entry).text()) !=
       MBOX_CLICKED_YES)
     return;

@@ -1,6 +1,7 @@
 // volmobld-format: makes a blank FAT12 diskette image (or formats a floppy
 // device) that the wizard can build on. It never turns a file that holds
 // something else into a diskette unless told to with --force.
+#include "language/messages_language.h"
 #include "language/own_text.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/volumes/volume.h"
@@ -69,6 +70,10 @@ bool parse_size(const char* text, uint32_t* kilobytes) {
 
 // Reads the command line; answers an exit status when the program is done.
 int parse(int argc, char** argv, request* out) {
+  // Heeded before main() (language/messages_language.h); here only checked.
+  const std::string wrong_language = language_switch_complaint(take_language_switches(argc, argv));
+  if (!wrong_language.empty())
+    return wrong_usage(wrong_language);
   std::vector<const char*> operands;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {

@@ -2,6 +2,7 @@
 // out the operations deferred to the next start, as the systems do when
 // they boot: PendingFileRenameOperations on an nt machine, the [Rename]
 // section of WININIT.INI on a 9x machine; then clears them.
+#include "language/messages_language.h"
 #include "language/own_text.h"
 #include "platform/machine/code_page.h"
 #include "platform/machine/machine.h"
@@ -204,6 +205,12 @@ void print_help() {
       program);
 }
 
+int wrong_usage(const std::string& message) {
+  fprintf(stderr, "%s: %s\n%s\n", program, message.c_str(),
+          own_format("Try '%s --help' for more information.", program).c_str());
+  return 2;
+}
+
 // A prefix without machine.ini has had no removal: nothing to make for that.
 bool machine_exists() {
   const std::string ini = platform::machine::default_prefix() + "/machine.ini";
@@ -213,6 +220,10 @@ bool machine_exists() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Heeded before main() (language/messages_language.h); here only checked.
+  const std::string wrong_language = language_switch_complaint(take_language_switches(argc, argv));
+  if (!wrong_language.empty())
+    return wrong_usage(wrong_language);
   if (argc == 2 && strcmp(argv[1], "--help") == 0) {
     print_help();
     return 0;
@@ -221,14 +232,10 @@ int main(int argc, char** argv) {
     printf("%s %s\n", program, VOLMOBLD_VERSION);
     return 0;
   }
-  if (argc > 1) {
-    const std::string wrong = strncmp(argv[1], "-", 1) == 0
-                                  ? own_format("unrecognized option '%s'", argv[1])
-                                  : own_format("extra operand '%s'", argv[1]);
-    fprintf(stderr, "%s: %s\n%s\n", program, wrong.c_str(),
-            own_format("Try '%s --help' for more information.", program).c_str());
-    return 2;
-  }
+  if (argc > 1)
+    return wrong_usage(strncmp(argv[1], "-", 1) == 0
+                           ? own_format("unrecognized option '%s'", argv[1])
+                           : own_format("extra operand '%s'", argv[1]));
   if (!machine_exists()) {
     printf("%s\n", own_text("nothing pending"));
     return 0;

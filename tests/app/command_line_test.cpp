@@ -2,6 +2,7 @@
 // drive A: and to argv) and as a user runs the program (help, version and a
 // missing display, all without a window).
 #include "app/command_line.h"
+#include "desktop_session.h"
 #include "platform/machine/machine.h"
 #include "recording_machine.h"
 #include "shell_command.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +166,13 @@ TEST_F(command_line, gnu_forms_stand_for_the_program_switches) {
       {{"--reb"}, {"-reboot"}},
       {{"--media", "under_install"}, {"-media", "under_install"}},
       {{"under_install", "--", "--reboot"}, {"under_install", "--reboot"}},
+      // What names no option of the program is dropped; the rest stays.
+      {{"--frobnicate", "-reboot"}, {"-reboot"}},
+      {{"--un=1", "under_install", "x"}, {"under_install", "x"}},
+      // The language switch was heeded before main(): it leaves nothing.
+      {{"--language", "en", "-reboot"}, {"-reboot"}},
+      {{"under_install", "--language=de"}, {"under_install"}},
+      {{"--", "--language=en"}, {"--language=en"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -199,17 +208,30 @@ TEST_F(command_line, switches_keep_their_order_whatever_their_form) {
 
 // Help and version need no display and open no window.
 TEST_F(command_line, help_and_version_print_and_exit_without_a_display) {
-  // In the catalogue's language: German unless the locale is English.
-  EXPECT_EQ(program("-u DISPLAY", "--help"), 0);
-  EXPECT_EQ(out.rfind("Aufruf: volmobld [--floppy PFAD]", 0), 0u) << out;
-  EXPECT_NE(out.find("--version"), std::string::npos);
-  EXPECT_EQ(err, "");
-  EXPECT_EQ(program("-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "--help"), 0);
-  EXPECT_EQ(out.rfind("Usage: volmobld [--floppy PATH]", 0), 0u) << out;
-  for (const char* option :
-       {"--build", "--check", "--quiet", "--uninstall", "--reboot", "--under-install", "--version"})
-    EXPECT_NE(out.find(option), std::string::npos) << option;
-  EXPECT_EQ(err, "");
+  // German whatever the locale; English only when asked for.
+  const struct {
+    const char* environment;
+    const char* arguments;
+    const char* start;
+  } helps[] = {
+      {"-u DISPLAY", "--help", "Aufruf: volmobld [--floppy PFAD]"},
+      {"-u DISPLAY LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LANGUAGE=en", "--help",
+       "Aufruf: volmobld [--floppy PFAD]"},
+      {"-u DISPLAY VOLMOBLD_LANGUAGE=en", "--help", "Usage: volmobld [--floppy PATH]"},
+      {"-u DISPLAY", "--help --language=en", "Usage: volmobld [--floppy PATH]"},
+      {"-u DISPLAY", "--language en --help", "Usage: volmobld [--floppy PATH]"},
+      {"-u DISPLAY VOLMOBLD_LANGUAGE=en", "--language=de --help",
+       "Aufruf: volmobld [--floppy PFAD]"},
+  };
+  for (const auto& help : helps) {
+    SCOPED_TRACE(std::string(help.environment) + " " + help.arguments);
+    EXPECT_EQ(program(help.environment, help.arguments), 0);
+    EXPECT_EQ(out.rfind(help.start, 0), 0u) << out;
+    for (const char* option : {"--build", "--check", "--quiet", "--uninstall", "--reboot",
+                               "--under-install", "--language", "--version"})
+      EXPECT_NE(out.find(option), std::string::npos) << option;
+    EXPECT_EQ(err, "");
+  }
   EXPECT_EQ(program("-u DISPLAY", "-reboot --version"), 0);
   EXPECT_EQ(out.rfind("volmobld ", 0), 0u) << out;
   EXPECT_EQ(err, "");
@@ -221,12 +243,10 @@ TEST_F(command_line, a_missing_display_is_named_with_what_to_do) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "",
+      {"-u DISPLAY VOLMOBLD_LANGUAGE=en", "",
        "volmobld: cannot open a display: DISPLAY is not set\n"},
-      {"DISPLAY=:1234 LC_MESSAGES=en_GB.UTF-8", "-reboot",
-       "volmobld: cannot open display ':1234'\n"},
-      {"-u DISPLAY LC_MESSAGES=en_GB.UTF-8", "-display :4321",
-       "volmobld: cannot open display ':4321'\n"},
+      {"DISPLAY=:1234 VOLMOBLD_LANGUAGE=en", "-reboot", "volmobld: cannot open display ':1234'\n"},
+      {"-u DISPLAY", "--language=en -display :4321", "volmobld: cannot open display ':4321'\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -260,12 +280,40 @@ TEST_F(command_line, the_program_says_why_it_refuses_a_floppy) {
   EXPECT_EQ(file_bytes(dir / "notes.txt"), "Notes, not a diskette.\n");
 }
 
+// An argument the program does not know is ignored: the wizard comes up as
+// without it. Each copy is ended by its process id before the next starts.
+TEST_F(command_line, unrecognized_arguments_open_the_wizard) {
+  desktop_session session;
+  ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
+  const std::vector<std::string> cases[] = {
+      {"--frobnicate"},
+      {"--frobnicate=yes", "x"},
+      {"--flopy", "a.img"},
+      {"--un"}, // --uninstall or --under-install: it names neither
+      {"-frobnicate", "/uninstall", "uninstall", "C:\\x", ""},
+      {"--frobnicate", "under_install"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const bool setup = arguments.back() == "under_install";
+    pid_t program = session.start(VOLMOBLD_PATH, arguments);
+    const unsigned long wizard =
+        session.wait_for_new_window(setup ? "Volumora Setup" : "Volumora Diskette Erstellen");
+    EXPECT_NE(wizard, 0u) << session.screen_report(program);
+    kill(program, SIGTERM);
+    EXPECT_EQ(session.exit_code_of(program), 128 + SIGTERM);
+  }
+  EXPECT_FALSE(fs::exists(dir / "a.img"));
+}
+
 TEST_F(command_line, wrong_options_are_usage_errors) {
   const struct {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"--flopy a.img", "volmobld: unrecognized option '--flopy'\nTry 'volmobld --help'"},
+      {"--build --flopy a.img", "volmobld: unrecognized option '--flopy'\nTry 'volmobld --help'"},
+      {"--frobnicate --check", "volmobld: unrecognized option '--frobnicate'\nTry"},
+      {"--check --un", "volmobld: unrecognized option '--un'\nTry"},
       {"--floppy", "volmobld: option '--floppy' requires an argument\nTry"},
       {"--floppy=", "volmobld: option '--floppy' requires a non-empty PATH\nTry"},
       {"--build --floppy a.img stray",
@@ -278,10 +326,13 @@ TEST_F(command_line, wrong_options_are_usage_errors) {
        "volmobld: option '--build' takes no other switch or toolkit option\nTry"},
       {"--quiet", "volmobld: option '--quiet' is for '--build' only\nTry"},
       {"--check --quiet --floppy a.img", "volmobld: option '--quiet' is for '--build' only\nTry"},
+      {"--language=fr", "volmobld: invalid language 'fr' (de or en)\nTry"},
+      {"--build --language=", "volmobld: invalid language '' (de or en)\nTry"},
+      {"--language=en --language", "volmobld: option '--language' requires an argument\nTry"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    EXPECT_EQ(program("-u DISPLAY LC_MESSAGES=en_GB.UTF-8", c.arguments), 2);
+    EXPECT_EQ(program("-u DISPLAY VOLMOBLD_LANGUAGE=en", c.arguments), 2);
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
   }
   EXPECT_FALSE(fs::exists(dir / "a.img"));

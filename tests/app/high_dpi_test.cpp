@@ -1,17 +1,20 @@
 // The program on high-DPI desktops: at 144 and 192 dpi (Xvfb's resolution
 // and the display's Xft.dpi resource) the wizard and a box grow with the
-// scale, and so does the window icon; the screens are kept as pictures in
-// the build directory to be looked at.
+// scale, and so does the window icon, at 192 dpi the one drawn at twice the
+// size; the screens are kept as pictures in the build directory to be
+// looked at.
 #include "desktop_session.h"
 #include "screen_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,73 @@ TEST_F(high_dpi_work_area, wizard_and_its_frame_lie_within_a_1080_screen_under_o
   EXPECT_LE(at.y + at.height + bottom, 1080);
   const int height = at.height;
   EXPECT_GT(height, 800) << "the window is as tall as the screen allows";
+}
+
+// The window icon as the window manager reads it: width, height, then one
+// ARGB word a pixel.
+std::vector<unsigned long> window_icon(unsigned long window) {
+  const std::string said = output_of("xprop -id " + std::to_string(window) +
+                                     " -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON");
+  std::vector<unsigned long> words;
+  const size_t equals = said.find('=');
+  if (equals == std::string::npos)
+    return words;
+  std::istringstream numbers(said.substr(equals + 1));
+  for (std::string number; std::getline(numbers, number, ',');)
+    words.push_back(std::stoul(number));
+  return words;
+}
+
+// A picture as ImageMagick decodes it, in the same form.
+std::vector<unsigned long> decoded(const std::string& png) {
+  const std::string rgba = output_of("convert " + shell_quoted(png) + " -depth 8 rgba:-");
+  std::vector<unsigned long> words = {0, 0};
+  const std::string size = output_of("identify -format '%w %h' " + shell_quoted(png));
+  std::sscanf(size.c_str(), "%lu %lu", &words[0], &words[1]);
+  for (size_t at = 0; at + 3 < rgba.size(); at += 4) {
+    auto byte = [&](size_t i) {
+      return static_cast<unsigned long>(static_cast<uint8_t>(rgba[at + i]));
+    };
+    words.push_back(byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
+  }
+  return words;
+}
+
+// At 192 dpi the small icon is the one drawn at twice the size, built into
+// the program, not the payload's scaled up; a smallico.png beside the
+// program replaces the payload's and is scaled up itself.
+class high_dpi_icon : public high_dpi_work_area {};
+
+TEST_F(high_dpi_icon, at_twice_the_scale_is_the_one_drawn_so_unless_replaced) {
+  const fs::path copy = root / "copy";
+  fs::create_directories(copy);
+  fs::copy_file(VOLMOBLD_PATH, copy / "volmobld");
+  fs::copy_file(WINDOW_MODULE, copy / "volmobld-window.so");
+  const fs::path replacement = copy / "smallico.png";
+  ASSERT_EQ(
+      run_command("convert -size 48x48 xc:'#C03020' PNG32:" + shell_quoted(replacement.string()))
+          .status,
+      0);
+  std::vector<unsigned long> red = {96, 96};
+  red.resize(2 + 96 * 96, 0xFFC03020ul);
+  const struct {
+    const char* name;
+    std::string program;
+    std::vector<unsigned long> icon;
+  } cases[] = {
+      {"shipped", VOLMOBLD_PATH, decoded(LARGE_SMALL_ICON)},
+      {"replaced", (copy / "volmobld").string(), red},
+  };
+  ASSERT_EQ(cases[0].icon.size(), 2u + 96 * 96);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop_session session;
+    ASSERT_TRUE(session.start_x_server(192, "2560x2048x24"));
+    const pid_t program = session.start(c.program);
+    const unsigned long window = session.wait_for_new_window("Volumora Diskette Erstellen");
+    ASSERT_NE(window, 0u) << session.screen_report(program);
+    EXPECT_TRUE(window_icon(window) == c.icon) << "the icon differs from " << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

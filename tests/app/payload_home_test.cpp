@@ -40,8 +40,9 @@ protected:
                      const std::string& environment = "LANG=C") {
     require_recording_machine();
     return run_command("cd " + shell_quoted(path("work")) +
-                       " && env -u DISPLAY -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment +
-                       " " + shell_quoted(program) + " " + arguments + " 2>&1");
+                       " && env -u DISPLAY -u LC_ALL -u LC_MESSAGES -u LANGUAGE "
+                       "-u VOLMOBLD_LANGUAGE " +
+                       environment + " " + shell_quoted(program) + " " + arguments + " 2>&1");
   }
 
   // The program and its module copied into bin, the payload cut off when
@@ -85,8 +86,7 @@ protected:
 // named as the program's, catalogues that do not load, ICU data of garbage.
 TEST_F(payload_home, files_planted_in_the_working_directory_never_reach_the_diskette) {
   put_other_payload(path("work/volmobld.dat"));
-  for (const char* catalogue : {"work/volmobld.msg", "work/volmobld.en.msg"})
-    write_host_file(path(catalogue), "not a catalogue");
+  write_host_file(path("work/volmobld.msg"), "not a catalogue");
   write_host_file(path("work/icudt18l.dat"), "not an ICU data package");
   const std::string own_loader =
       output_of("unzip -p " + shell_quoted(VOLMOBLD_PATH) + " kelvane.sys 2>/dev/null");
@@ -113,11 +113,15 @@ TEST_F(payload_home, a_payload_and_a_catalogue_beside_the_program_are_taken) {
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_EQ(read_with_mtools(path("work/a.img"), "KELVANE.SYS"), planted_loader);
 
+  // The translator's catalogue speaks for itself, English asked for or not.
   put_own_catalogue(path("bin/volmobld.msg"));
-  fs::remove(path("work/a.img"));
-  built = run(program, "--build --floppy a.img");
-  EXPECT_EQ(built.status, 0) << built.output;
-  EXPECT_EQ(built.output.find("volmobld: Eigene Übersetzung: fertig."), 0u) << built.output;
+  for (const char* environment : {"LANG=C", "VOLMOBLD_LANGUAGE=en"}) {
+    SCOPED_TRACE(environment);
+    fs::remove(path("work/a.img"));
+    built = run(program, "--build --floppy a.img", environment);
+    EXPECT_EQ(built.status, 0) << built.output;
+    EXPECT_EQ(built.output.find("volmobld: Eigene Übersetzung: fertig."), 0u) << built.output;
+  }
 }
 
 struct language_case {
@@ -127,7 +131,8 @@ struct language_case {
 const language_case languages[] = {
     {"LANG=de_DE.UTF-8", true},
     {"LANG=C", true},
-    {"LANG=en_US.UTF-8", false},
+    {"LANG=en_US.UTF-8", true},
+    {"LANG=en_US.UTF-8 VOLMOBLD_LANGUAGE=en", false},
 };
 
 // No share/locale beside the copy: its own texts are German all the same.

@@ -106,7 +106,7 @@ TEST_F(program_layout, a_window_run_without_its_module_says_so_and_fails) {
     if (c.module_bytes)
       std::ofstream(dir / "volmobld-window.so") << c.module_bytes;
     command_result run =
-        run_command("cd '" + working.string() + "' && LC_MESSAGES=en_GB.UTF-8 LD_LIBRARY_PATH=. '" +
+        run_command("cd '" + working.string() + "' && VOLMOBLD_LANGUAGE=en LD_LIBRARY_PATH=. '" +
                     program.string() + "' 2>&1");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.rfind(c.said, 0), 0u) << run.output;

@@ -26,7 +26,7 @@ std::string read_file(const fs::path& path) {
 
 struct start_error_case {
   const char* name;
-  const char* lang;
+  const char* language;  // variables, blank-separated
   const char* drives;    // the [drives] section of machine.ini
   const char* arguments; // one argument at most
   const char* box_title;
@@ -99,8 +99,8 @@ TEST_P(start_errors, are_shown_in_a_box_and_said_on_stderr) {
     said.replace(at, 7, (root / "prefix" / "machine.ini").string());
   const fs::path err = root / "err.txt";
   pid_t program =
-      session.start("/bin/sh", {"-c", "cd \"$1\" && LANG=\"$2\" exec \"$0\" $3 2>\"$1/err.txt\"",
-                                VOLMOBLD_PATH, root.string(), c.lang, c.arguments});
+      session.start("/bin/sh", {"-c", "cd \"$1\" && export $2 && exec \"$0\" $3 2>\"$1/err.txt\"",
+                                VOLMOBLD_PATH, root.string(), c.language, c.arguments});
   ASSERT_GT(program, 0);
   unsigned long box = session.wait_for_new_window(c.box_title);
   ASSERT_NE(box, 0u) << "no box; stderr: " << read_file(err);
@@ -116,9 +116,9 @@ TEST_P(start_errors, are_shown_in_a_box_and_said_on_stderr) {
   fs::create_directories(probe_prefix);
   std::ofstream(probe_prefix / "machine.ini")
       << "[system]\nfamily = nt\nrestart = record\n\n[drives]\nZ = fixed:/\n";
-  pid_t probe = session.start(
-      "/bin/sh", {"-c", "VOLMOBLD_PREFIX=\"$1\" LANG=\"$2\" exec \"$0\" \"$3\"",
-                  START_ERROR_PROBE, probe_prefix.string(), c.lang, said});
+  pid_t probe =
+      session.start("/bin/sh", {"-c", "export VOLMOBLD_PREFIX=\"$1\" $2 && exec \"$0\" \"$3\"",
+                                START_ERROR_PROBE, probe_prefix.string(), c.language, said});
   unsigned long expected_box = session.wait_for_new_window(c.box_title);
   ASSERT_NE(expected_box, 0u) << "the probe showed no box";
   const std::string expected = picture_of(expected_box, std::string("start-error-expected-") + c.name);
@@ -130,18 +130,24 @@ TEST_P(start_errors, are_shown_in_a_box_and_said_on_stderr) {
 INSTANTIATE_TEST_SUITE_P(
     causes, start_errors,
     ::testing::Values(
-        start_error_case{"broken_machine", "de_DE.UTF-8", "A = floppy\n", "", "Fehler", 1,
+        start_error_case{"broken_machine", "LANG=de_DE.UTF-8", "A = floppy\n", "", "Fehler", 1,
                          "volmobld: MACHINE:6: Laufwerk A braucht TYP:HOST-PFAD mit TYP floppy, "
                          "fixed oder cdrom, nicht 'floppy'\n"},
-        start_error_case{"broken_machine_in_english", "en_US.UTF-8", "A = floppy\n", "", "Error", 1,
+        start_error_case{"broken_machine_under_an_english_locale", "LANG=en_US.UTF-8",
+                         "A = floppy\n", "", "Fehler", 1,
+                         "volmobld: MACHINE:6: Laufwerk A braucht TYP:HOST-PFAD mit TYP floppy, "
+                         "fixed oder cdrom, nicht 'floppy'\n"},
+        start_error_case{"broken_machine_in_english", "LANG=en_US.UTF-8 VOLMOBLD_LANGUAGE=en",
+                         "A = floppy\n", "", "Error", 1,
                          "volmobld: MACHINE:6: drive A needs TYPE:HOST-PATH with TYPE floppy, "
                          "fixed or cdrom, not 'floppy'\n"},
-        start_error_case{"refused_floppy", "C", "Z = fixed:/\n", "--floppy=notes.txt", "Fehler", 1,
+        start_error_case{"refused_floppy", "LANG=C", "Z = fixed:/\n", "--floppy=notes.txt",
+                         "Fehler", 1,
                          "volmobld: notes.txt: ist kein FAT12/FAT16-Diskettenabbild; es bleibt, "
                          "wie es ist\n"},
-        start_error_case{"unknown_option", "C", "Z = fixed:/\n", "--flopy=notes.txt", "Fehler", 2,
-                         "volmobld: unbekannte Option '--flopy'\n„volmobld --help“ gibt weitere "
-                         "Informationen.\n"}),
+        start_error_case{"wrong_option", "LANG=C", "Z = fixed:/\n", "--reboot=now", "Fehler", 2,
+                         "volmobld: die Option '--reboot' nimmt kein Argument\n„volmobld --help“ "
+                         "gibt weitere Informationen.\n"}),
     [](const ::testing::TestParamInfo<start_error_case>& info) { return info.param.name; });
 
 // A run that shows no window (--build, --check) says it on stderr only: a

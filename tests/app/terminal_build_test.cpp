@@ -128,10 +128,12 @@ TEST_F(terminal_build, builds_a_sound_boot_diskette_without_a_display) {
   EXPECT_EQ(err, "");
 }
 
-TEST_F(terminal_build, speaks_english_in_an_english_locale_and_quiet_says_nothing) {
-  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --floppy a.img", "LANG=en_US.UTF-8"), 0);
+TEST_F(terminal_build, speaks_english_when_asked_for_and_quiet_says_nothing) {
+  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --floppy a.img --language=en", "LANG=en_US.UTF-8"), 0);
   EXPECT_EQ(err.rfind("volmobld: The Volumora diskette has been created successfully.", 0), 0u)
       << err;
+  ASSERT_EQ(run(VOLMOBLD_PATH, "--build --floppy c.img", "LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8"), 0);
+  EXPECT_EQ(err.rfind("volmobld: Die Volumora-Diskette wurde erfolgreich erstellt.", 0), 0u) << err;
   ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --floppy b.img"), 0);
   EXPECT_EQ(err, "");
   EXPECT_EQ(out, listed({"b.img"}));
@@ -383,7 +385,7 @@ TEST_F(terminal_build, each_failure_says_its_message_and_leaves_the_image_clean)
 
 TEST_F(terminal_build, wrong_command_lines_exit_with_2) {
   for (const char* arguments : {"--build --check", "--build --uninstall", "--check -reboot",
-                                "--build=yes", "--floppy a.img --floppy b.img", "--bild"}) {
+                                "--build=yes", "--floppy a.img --floppy b.img", "--bild --check"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(run(VOLMOBLD_PATH, arguments), 2);
     EXPECT_TRUE(contains(err, "„volmobld --help“ gibt weitere Informationen.")) << err;

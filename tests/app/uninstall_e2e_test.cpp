@@ -148,7 +148,7 @@ protected:
   }
 
   std::string restart_machine() {
-    return output_of("LC_MESSAGES=en_GB.UTF-8 " + std::string(RESTART_PATH) + " 2>&1");
+    return output_of("VOLMOBLD_LANGUAGE=en " + std::string(RESTART_PATH) + " 2>&1");
   }
 
   desktop_session session;
@@ -165,13 +165,24 @@ TEST_F(uninstall_run, no_to_the_first_question_changes_nothing) {
   EXPECT_EQ(tree_of(prefix.path()), before);
 }
 
-// Nothing installed: one box says so before anything is asked; a yes to a
-// question would have led to a second box, "not uninstalled".
-TEST_F(uninstall_run, without_an_installation_says_so_and_asks_nothing) {
+// Nothing installed: the question 1016 comes first all the same. No ends
+// the flow; yes finds no uninstall entry and gets the box 1017, which only
+// OK closes (a question there would wait for ever).
+TEST_F(uninstall_run, without_an_installation_asks_first_and_then_says_not_uninstalled) {
   auto before = tree_of(prefix.path());
-  EXPECT_EQ(run_answering({"Return", "Return"}), 1);
-  EXPECT_EQ(exit_code(), 0);
-  EXPECT_EQ(tree_of(prefix.path()), before);
+  const struct {
+    std::vector<std::string> keys;
+    int boxes;
+  } answers[] = {
+      {{"alt+n"}, 1},
+      {{"alt+j", "alt+k"}, 2},
+  };
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.keys.front());
+    EXPECT_EQ(run_answering(answer.keys), answer.boxes);
+    EXPECT_EQ(exit_code(), 0);
+    EXPECT_EQ(tree_of(prefix.path()), before);
+  }
 }
 
 TEST_F(uninstall_run, removes_the_footprint_and_the_restart_completes_it) {

@@ -1,7 +1,7 @@
 // Every page of the wizard in both modes, and every button set of the boxes:
 // no two widgets shown together answer the same Alt key. Read from the
 // widgets themselves, in the language this process was started in; the
-// build registers the program a second time under an English locale.
+// build registers the program a second time with English asked for.
 #include "desktop_session.h"
 #include "wizard_inspection.h"
 
@@ -80,8 +80,9 @@ int mnemonics_in(FXWindow* window) {
   return count;
 }
 
-// The language is the one the locale asks for: both run, one per process.
-TEST(mnemonics, speak_the_language_of_the_locale) {
+// The language is the one asked for (the second run asks for English under
+// an English locale), never the locale's: both run, one per process.
+TEST(mnemonics, speak_the_language_asked_for) {
   EXPECT_STREQ(fxqCatalogueText(1060).text(), messages_in_english() ? "&Cancel" : "&Abbrechen");
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,10 +65,10 @@ TEST_F(installed, the_programs_land_in_bindir_and_run_from_there) {
   }
   EXPECT_NE(fs::status(bin("volmobld-restart")).permissions() & fs::perms::owner_exec,
             fs::perms::none);
-  // The payload came along behind the program image.
-  command_result members = run("unzip -Z1 '" + bin("volmobld").string() + "'");
+  // The payload came along behind the program image, its twelve members.
+  command_result members = run_command("unzip -Z1 '" + bin("volmobld").string() + "' 2>/dev/null");
   EXPECT_NE(members.output.find("volmobld.msg\n"), std::string::npos) << members.output;
-  EXPECT_NE(members.output.find("volmobld.en.msg\n"), std::string::npos) << members.output;
+  EXPECT_EQ(std::count(members.output.begin(), members.output.end(), '\n'), 12) << members.output;
 }
 
 // strip writes the program image anew without the payload behind it; the
@@ -122,7 +123,8 @@ TEST_F(installed, the_installed_program_builds_and_shows_its_wizard) {
 }
 
 // The German texts are built into the programs: no catalogue is installed
-// for them, and they speak German in a German locale and under C alike.
+// for them, and they speak German in a German locale, an English one and
+// under C alike.
 TEST_F(installed, the_programs_speak_german_from_the_installation) {
   EXPECT_FALSE(fs::exists(in_prefix("share/locale")));
   const struct {
@@ -132,10 +134,11 @@ TEST_F(installed, the_programs_speak_german_from_the_installation) {
       {"volmobld", "Aufruf: volmobld [--floppy PFAD]"},
       {"volmobld-restart", "Aufruf: volmobld-restart [--help | --version]"},
   };
-  for (const char* locale : {"LANG=C", "LANG=de_DE.UTF-8"})
+  for (const char* locale : {"LANG=C", "LANG=de_DE.UTF-8", "LANG=en_US.UTF-8"})
     for (const auto& p : programs) {
       SCOPED_TRACE(std::string(locale) + " " + p.program);
-      command_result help = run("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u DISPLAY " +
+      command_result help = run("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u DISPLAY "
+                                "-u VOLMOBLD_LANGUAGE " +
                                 std::string(locale) + " '" + bin(p.program).string() + "' --help");
       EXPECT_EQ(help.status, 0);
       EXPECT_EQ(help.output.rfind(p.help_start, 0), 0u) << help.output;
@@ -157,6 +160,8 @@ TEST_F(installed, bash_completes_the_options) {
       {"volmobld -me", "-media"},
       {"volmobld --build --q", "--quiet"},
       {"volmobld under", "under_install"},
+      {"volmobld --lang", "--language"},
+      {"volmobld --language e", "en"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);

@@ -2,7 +2,9 @@
 // the same payload lookup, ending as it does without a catalogue) and prints
 // what it found: some catalogue entries,
 // then for each file named on the command line what read_payload_file gives
-// (an argument "=N" prints catalogue entry N instead).
+// (an argument "=N" prints catalogue entry N instead); --language as the
+// program takes it.
+#include "language/messages_language.h"
 #include "payload/catalogue.h"
 #include "payload/missing_payload.h"
 #include "payload/payload_files.h"
@@ -41,6 +43,7 @@ std::string utf8(const char16_t* text) {
 } // namespace
 
 int main(int argc, char** argv) {
+  take_language_switches(argc, argv); // heeded before main()
   if (!catalogue_loaded()) {
     const std::string why = missing_payload_line();
     if (!why.empty())

@@ -118,11 +118,11 @@ TEST_F(catalogue_start, the_payload_lies_behind_the_program_image) {
                             .c_str()),
             -1);
   const std::string listing = file_bytes((dir / "list.txt").string());
-  for (const char* member : {"kelvane.sys", "kelvane.cfg", "mouse.com", "ramdisk.exe", "volmo.exe",
-                             "korvane.png", "smallico.png", "smallico2x.png", "welcome.png", "banner.png",
-                             "splash.run", "icudt18l.dat", "volmobld.msg", "volmobld.en.msg"})
+  for (const char* member :
+       {"kelvane.sys", "kelvane.cfg", "mouse.com", "ramdisk.exe", "volmo.exe", "korvane.png",
+        "smallico.png", "welcome.png", "banner.png", "splash.run", "icudt18l.dat", "volmobld.msg"})
     EXPECT_NE(listing.find(std::string(" ") + member + "\n"), std::string::npos) << member;
-  EXPECT_NE(listing.find("14 files"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("12 files"), std::string::npos) << listing;
 }
 
 TEST_F(catalogue_start, takes_the_catalogue_from_a_dat_beside_the_program) {
@@ -151,7 +151,6 @@ TEST_F(catalogue_start, nothing_in_the_working_directory_is_read) {
   std::string planted = file_bytes(SHIPPED_CATALOGUE);
   put_le32(&planted, 0, 1092);
   write_file(dir / "volmobld.msg", planted);
-  write_file(dir / "volmobld.en.msg", planted);
   write_file(dir / "icudt18l.dat", "not an ICU data package");
   write_file(dir / "banner.png", "planted");
   write_file(dir / "kelvane.cfg", "planted");
@@ -162,52 +161,58 @@ TEST_F(catalogue_start, nothing_in_the_working_directory_is_read) {
       std::to_string(fs::file_size(PAYLOAD_FILES_DIR "/banner.png")) + " bytes\nicudt18l.dat: " +
       std::to_string(fs::file_size(PAYLOAD_FILES_DIR "/icudt18l.dat")) + " bytes\n";
   for (const std::string& program : {std::string(PROBE), bare})
-    for (const char* language : {"LANG=C", "LANG=en_US.UTF-8"}) {
+    for (const char* language : {"LANG=C", "VOLMOBLD_LANGUAGE=en"}) {
       SCOPED_TRACE(program + " " + language);
-      EXPECT_EQ(run(program, "kelvane.cfg banner.png icudt18l.dat",
-                    std::string("env -u LC_ALL -u LC_MESSAGES ") + language),
+      EXPECT_EQ(run(program, "kelvane.cfg banner.png icudt18l.dat", std::string("env ") + language),
                 0)
           << err;
       EXPECT_EQ(out.substr(out.find("kelvane.cfg")), own_sizes);
     }
 }
 
-// The English catalogue for an English locale as POSIX settles it (LC_ALL,
-// then LC_MESSAGES, then LANG); German for every other locale.
-TEST_F(catalogue_start, an_english_locale_takes_the_english_catalogue) {
+// German whatever the locale; the English catalogue, built into the
+// program, only when asked for: by the switch (the last one counts, and
+// wins over the variable) or by the variable.
+TEST_F(catalogue_start, english_is_taken_only_when_asked_for) {
   const char* const english = "781=Create Volumora Diskette\n1063=&Next >\n";
   const char* const german = "781=Volumora Diskette Erstellen\n1063=&Weiter >\n";
   const struct {
     const char* environment;
+    const char* switches;
     const char* entries;
   } cases[] = {
-      {"LANG=en_US.UTF-8", english},
-      {"LANG=en_GB", english},
-      {"LANG=en", english},
-      {"LANG=en@shaw", english},
-      {"LANG=de_DE.UTF-8 LC_MESSAGES=en_US.UTF-8", english},
-      {"LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES=en_AU.UTF-8", english},
-      {"LANG=en_US.UTF-8 LC_ALL=de_DE.UTF-8", german},
-      {"LANG=en_US.UTF-8 LC_MESSAGES=fr_FR.UTF-8", german},
-      {"LANG=de_DE.UTF-8", german},
-      {"LANG=C", german},
-      {"LANG=C.UTF-8", german},
-      {"LANG=POSIX", german},
-      {"LANG=eo.UTF-8", german},
-      {"LANG=", german},
+      {"LANG=en_US.UTF-8", "", german},
+      {"LANG=en_GB", "", german},
+      {"LANG=en", "", german},
+      {"LANG=de_DE.UTF-8 LC_MESSAGES=en_US.UTF-8", "", german},
+      {"LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 LANGUAGE=en", "", german},
+      {"LANG=C", "", german},
+      {"LANG=C.UTF-8", "", german},
+      {"VOLMOBLD_LANGUAGE=en", "", english},
+      {"VOLMOBLD_LANGUAGE=en LANG=de_DE.UTF-8", "", english},
+      {"VOLMOBLD_LANGUAGE=de LANG=en_US.UTF-8", "", german},
+      {"VOLMOBLD_LANGUAGE=fr", "", german},
+      {"VOLMOBLD_LANGUAGE=", "", german},
+      {"LANG=C", "--language=en", english},
+      {"LANG=C", "--language en", english},
+      {"VOLMOBLD_LANGUAGE=en", "--language=de", german},
+      {"LANG=C", "--language=en --language=de", german},
+      {"LANG=C", "--language=de --language=fr --language en", english},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(
-        run(PROBE, "=781 =1063", std::string("env -u LC_ALL -u LC_MESSAGES ") + c.environment), 0)
-        << c.environment;
-    EXPECT_EQ(out, std::string(shipped_entries) + c.entries) << c.environment;
+    SCOPED_TRACE(std::string(c.environment) + " " + c.switches);
+    EXPECT_EQ(run(PROBE, std::string(c.switches) + " =781 =1063",
+                  std::string("env -u LC_ALL -u LC_MESSAGES ") + c.environment),
+              0)
+        << err;
+    EXPECT_EQ(out, std::string(shipped_entries) + c.entries);
   }
 }
 
 TEST_F(catalogue_start, a_catalogue_beside_the_program_overrides_english_too) {
   const std::string program = copied(PROBE);
   write_file(dir / "bin" / "volmobld.msg", compiled("781 \"Eigener Titel\"\n"));
-  EXPECT_EQ(run(program, "=781", "env -u LC_ALL LANG=en_US.UTF-8"), 0) << err;
+  EXPECT_EQ(run(program, "=781", "env VOLMOBLD_LANGUAGE=en"), 0) << err;
   EXPECT_NE(out.find("781=Eigener Titel\n"), std::string::npos) << out;
 }
 
@@ -272,7 +277,7 @@ TEST_F(catalogue_start, without_a_catalogue_the_program_says_why_and_ends_with_2
       if (expected->empty())
         continue;
       const bool english = expected == &c.english;
-      EXPECT_EQ(run(bare, "", english ? "env -u LC_ALL LANG=en_GB.UTF-8" : "env -u LC_ALL LANG=C"),
+      EXPECT_EQ(run(bare, "", english ? "env VOLMOBLD_LANGUAGE=en" : "env LANG=en_GB.UTF-8"),
                 255);
       EXPECT_EQ(err, *expected);
       EXPECT_EQ(out, "");
@@ -330,8 +335,7 @@ TEST_F(catalogue_start, the_built_program_carries_the_payload) {
             -1);
   EXPECT_EQ(file_bytes((dir / "list.txt").string()),
             "kelvane.sys\nkelvane.cfg\nmouse.com\nramdisk.exe\nvolmo.exe\nkorvane.png\n"
-            "smallico.png\nsmallico2x.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n"
-            "volmobld.en.msg\n");
+            "smallico.png\nwelcome.png\nbanner.png\nsplash.run\nicudt18l.dat\nvolmobld.msg\n");
 }
 #endif
 

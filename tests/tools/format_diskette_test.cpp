@@ -39,9 +39,10 @@ protected:
   std::string image(const char* name) const { return (dir / name).string(); }
 
   // Runs the formatter in the test's folder with the arguments as given, its
-  // messages in English unless another LC_MESSAGES is given.
-  outcome format(const std::string& arguments, const char* messages = "en_GB.UTF-8") const {
-    std::string command = "cd '" + dir.string() + "' && LC_MESSAGES=" + messages + " " + FORMATTER +
+  // messages in English unless another environment is given.
+  outcome format(const std::string& arguments,
+                 const char* environment = "VOLMOBLD_LANGUAGE=en") const {
+    std::string command = "cd '" + dir.string() + "' && env " + environment + " " + FORMATTER +
                           " " + arguments + " >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes(image("out.txt")),
@@ -158,21 +159,25 @@ TEST_F(format_diskette, answers_help_version_and_wrong_usage_as_gnu_tools_do) {
 TEST_F(format_diskette, speaks_german_in_a_locale_that_is_not_english) {
   const struct {
     const char* arguments;
-    const char* messages;
+    const char* environment;
     int status;
     const char* out_start;
     const char* err_start;
   } cases[] = {
-      {"--help", "C", 0, "Aufruf: volmobld-format [--force] ABBILD", ""},
-      {"", "de_DE.UTF-8", 2, "",
+      {"--help", "LANG=C", 0, "Aufruf: volmobld-format [--force] ABBILD", ""},
+      {"", "LANG=de_DE.UTF-8", 2, "",
        "volmobld-format: Operand ABBILD fehlt\n„volmobld-format --help“ gibt weitere "
        "Informationen."},
-      {"folder", "C", 1, "", "volmobld-format: folder: ist ein Verzeichnis\n"},
+      {"folder", "LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8", 1, "",
+       "volmobld-format: folder: ist ein Verzeichnis\n"},
+      {"--language=en --help", "LANG=C", 0, "Usage: volmobld-format [--force] IMAGE", ""},
+      {"--language=de --help", "VOLMOBLD_LANGUAGE=en", 0,
+       "Aufruf: volmobld-format [--force] ABBILD", ""},
   };
   fs::create_directories(dir / "folder");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    outcome result = format(c.arguments, c.messages);
+    outcome result = format(c.arguments, c.environment);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out.rfind(c.out_start, 0), 0u) << result.out;
     EXPECT_EQ(result.err.rfind(c.err_start, 0), 0u) << result.err;

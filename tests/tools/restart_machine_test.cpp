@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string run_restart(const temporary_prefix& prefix) {
-  return output_of("LC_MESSAGES=en_GB.UTF-8 VOLMOBLD_PREFIX=" + shell_quoted(prefix.path()) +
+  return output_of("VOLMOBLD_LANGUAGE=en VOLMOBLD_PREFIX=" + shell_quoted(prefix.path()) +
                    " " RESTART_PATH " 2>&1");
 }
 
@@ -91,7 +91,7 @@ TEST(restart_machine, answers_help_and_version_and_makes_no_machine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     const std::string command =
-        "LC_MESSAGES=en_GB.UTF-8 VOLMOBLD_PREFIX=" + shell_quoted(prefix.string()) +
+        "VOLMOBLD_LANGUAGE=en VOLMOBLD_PREFIX=" + shell_quoted(prefix.string()) +
         " " RESTART_PATH " " + c.arguments;
     command_result out = run_command(command + " 2>/dev/null");
     command_result err = run_command(command + " 2>&1 >/dev/null");

@@ -1,5 +1,4 @@
-// The wizard speaks the user's language: English under an English locale,
-// German under every other one, C included.
+// The wizard speaks German whatever the locale, English only when asked for.
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,7 @@ std::string probe_output(const std::string& environment) {
   return ran.output;
 }
 
-TEST(wizard_language, follows_the_locale) {
+TEST(wizard_language, is_german_unless_english_is_asked_for) {
   // FOX keeps a caption without its hotkey's '&'.
   const std::string english = "title=Create Volumora Diskette\nbutton=< Back\n"
                               "button=Next >\nbutton=Cancel\nbutton=Help\n";
@@ -28,10 +27,12 @@ TEST(wizard_language, follows_the_locale) {
     const char* environment;
     const std::string& expected;
   } cases[] = {
-      {"LANG=en_US.UTF-8", english},
-      {"LANG=de_DE.UTF-8 LC_MESSAGES=en_GB.UTF-8", english},
+      {"LANG=en_US.UTF-8", german},
+      {"LANG=de_DE.UTF-8 LC_MESSAGES=en_GB.UTF-8", german},
       {"LANG=de_DE.UTF-8", german},
       {"LANG=C", german},
+      {"LANG=C VOLMOBLD_LANGUAGE=en", english},
+      {"LANG=en_US.UTF-8 VOLMOBLD_LANGUAGE=de", german},
   };
   for (const auto& c : cases)
     EXPECT_EQ(probe_output(c.environment), c.expected) << c.environment;

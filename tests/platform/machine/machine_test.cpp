@@ -23,7 +23,7 @@ namespace {
 // The messages are compared in English here (their German is checked with
 // the program's other own texts): the language is chosen at the first
 // message, which comes after this.
-const bool messages_in_english = setenv("LC_MESSAGES", "en_GB.UTF-8", 1) == 0;
+const bool messages_in_english = setenv("VOLMOBLD_LANGUAGE", "en", 1) == 0;
 
 struct bad_ini {
   const char* text;
