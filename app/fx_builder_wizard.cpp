@@ -3,9 +3,11 @@
 #include "app/awake_build.h"
 #include "app/builder_pictures.h"
 #include "builder/build_dialogs.h"
+#include "builder/media/media_texts.h"
 #include "builder/media/one_diskette_media.h"
 #include "language/own_text.h"
 #include "payload/catalogue.h"
+#include "platform/host/system_files.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/usb_sticks.h"
 #include "setup/drive_services.h"
@@ -174,27 +176,31 @@ void fx_builder_wizard::addDrivePage(FXint drives) {
   addHeaderPage(DRIVE_PAGE, TEXT_DRIVE_TITLE, TEXT_DRIVE_SUB, choices);
 }
 
-// The floppy drives in letter order, then the CD image and the USB sticks;
-// the first is preselected.
+// The floppy drives in letter order, then the CD image, the network boot
+// folder and the USB sticks; the first is preselected.
 void fx_builder_wizard::addMediaPage(FXint drives) {
   selected_medium = 0;
   FXQWizardChooseItem* choices = new FXQWizardChooseItem(
       nullptr, &selected_medium,
-      own_text("Choose a floppy drive, a CD image or a USB stick from the list below. Then "
-               "click \"Next >\"."));
+      own_text("Choose a floppy drive, a CD image, a network boot folder or a USB stick from "
+               "the list below. Then click \"Next >\"."));
   choices->setSpacing(0, 0);
   for (FXint i = 0; i < drives; ++i)
     choices->append(new FXQWizardRadio(i, driveCaption(floppyDriveLetter(i)), FXString::null,
                                        RADIO_OPTIONS, nullptr));
-  choices->append(
-      new FXQWizardRadio(drives, own_text("CD image (ISO)"), FXString::null, RADIO_OPTIONS, nullptr));
+  choices->append(new FXQWizardRadio(drives + CD_IMAGE_MEDIUM, own_text("CD image (ISO)"),
+                                     FXString::null, RADIO_OPTIONS, nullptr));
+  choices->append(new FXQWizardRadio(drives + PXE_FOLDER_MEDIUM,
+                                     own_text("Network boot (PXE)"), FXString::null,
+                                     RADIO_OPTIONS, nullptr));
   for (size_t i = 0; i < sticks.size(); ++i)
     choices->append(new FXQWizardRadio(
-        drives + 1 + FXint(i),
+        drives + FIRST_STICK_MEDIUM + FXint(i),
         own_format("USB stick %s", platform::usb_stick_description(sticks[i]).c_str()).c_str(),
         FXString::null, RADIO_OPTIONS, nullptr));
   media_title = wide_of(own_text("Choose the boot medium"));
-  media_subtitle = wide_of(own_text("Volumora can start from a diskette, a CD or a USB stick."));
+  media_subtitle = wide_of(
+      own_text("Volumora can start from a diskette, a CD, a USB stick or over the network."));
   FXQWizardPageInfo info;
   info.id = MEDIA_PAGE;
   info.title = media_title.c_str();
@@ -278,20 +284,22 @@ FXint fx_builder_wizard::getNextPage(FXint number) {
   }
 }
 
-// A floppy drive leads to the diskette page; the CD image and a USB stick
-// are built at once, after their question, or the page stays.
+// A floppy drive leads to the diskette page; the other media are built at
+// once, after their questions, or the page stays.
 FXint fx_builder_wizard::chooseMedium() {
   const FXint drives = countFloppyDrives();
   if (selected_medium < drives) {
     drive_root_path[0] = floppyDriveLetter(selected_medium);
     return DISKETTE_PAGE;
   }
+  const FXint medium = selected_medium - drives;
   std::string path;
-  const bool cd_image = selected_medium == drives;
-  if (cd_image ? !askCdImagePath(&path)
-               : !confirmStick(sticks[size_t(selected_medium - drives - 1)], &path))
+  const bool chosen = medium == CD_IMAGE_MEDIUM     ? askCdImagePath(&path)
+                      : medium == PXE_FOLDER_MEDIUM ? askPxeFolder(&path)
+                                                    : confirmStick(stickOf(medium), &path);
+  if (!chosen || !buildDespiteFirmware())
     return MEDIA_PAGE;
-  buildMedium(cd_image, path);
+  buildMedium(medium, path);
   return -1;
 }
 
@@ -315,47 +323,73 @@ bool fx_builder_wizard::askCdImagePath(std::string* path) {
   return true;
 }
 
+// The folder a TFTP or HTTP server is to serve, asked with the toolkit's
+// folder chooser, which can also make a new one; the build refuses a folder
+// that holds what it did not write.
+bool fx_builder_wizard::askPxeFolder(std::string* path) {
+  FXString chosen = FXFileDialog::getOpenDirectory(
+      this, own_text("Choose the network boot folder"), FXSystem::getHomeDirectory());
+  *path = chosen.text();
+  return !chosen.empty();
+}
+
 bool fx_builder_wizard::confirmStick(const platform::usb_stick& stick, std::string* path) {
   *path = stick.node;
   const std::string name = platform::usb_stick_description(stick);
   return volmobld::FXMessageBox::question(
              this, MBOX_YES_NO, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
-             own_format("Everything on the USB stick %s will be lost: the boot diskette is "
-                        "written over it.\n\nWrite the boot diskette onto this stick?",
-                        name.c_str())
+             (own_format("Everything on the USB stick %s will be lost: the boot diskette is "
+                         "written over it.",
+                         name.c_str()) +
+              "\n\n" + usb_stick_disk_order_text() + "\n\n" +
+              own_text("Write the boot diskette onto this stick?"))
                  .c_str()) == MBOX_CLICKED_YES;
 }
 
-// As the diskette's build: the window hidden in builder mode, the build's
-// dialogs its own, a message at the end.
-void fx_builder_wizard::buildMedium(bool cd_image, const std::string& path) {
-  const bool builder_mode = !setupMode();
-  if (builder_mode)
-    hide();
-  const std::vector<FXButton*> disabled = disableButtons();
+// This computer itself cannot start a DOS medium unless its firmware has a
+// BIOS mode: said before the build, which the user may still want for another.
+bool fx_builder_wizard::buildDespiteFirmware() {
+  return !platform::running_under_uefi() ||
+         volmobld::FXMessageBox::question(
+             this, MBOX_YES_NO, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
+             (std::string(uefi_warning_text()) + "\n\n" +
+              own_text("Make the boot medium all the same?"))
+                 .c_str()) == MBOX_CLICKED_YES;
+}
+
+const platform::usb_stick& fx_builder_wizard::stickOf(FXint medium) const {
+  return sticks[size_t(medium - FIRST_STICK_MEDIUM)];
+}
+
+// As the diskette's build (the media page is never shown in setup mode): the
+// window hidden, the build's dialogs its own, a message at the end.
+void fx_builder_wizard::buildMedium(FXint medium, const std::string& path) {
+  hide();
   set_progress_owner(this);
   fx_build_dialogs dialogs;
   use_build_face(&dialogs);
   std::string why;
-  const bool built = cd_image ? build_cd_image(path, build_keeping_awake, &why)
-                              : build_usb_stick(path, build_keeping_awake, &why);
+  const bool built =
+      medium == CD_IMAGE_MEDIUM     ? build_cd_image(path, build_keeping_awake, &why)
+      : medium == PXE_FOLDER_MEDIUM ? build_pxe_folder(path, build_keeping_awake, &why)
+                                    : build_usb_stick(path, build_keeping_awake, &why);
   use_build_face(nullptr);
   set_progress_owner(nullptr);
-  for (FXButton* button : disabled)
-    button->enable();
   if (!built && !why.empty())
     volmobld::FXMessageBox::error(this, MBOX_OK, fxqCatalogueText(TEXT_ERROR), "%s",
                                   (path + ": " + why).c_str());
-  else if (built && builder_mode)
-    volmobld::FXMessageBox::information(
-        this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
-        (cd_image ? own_format("The Volumora CD image was made:\n\n%s\n\nIt boots from the "
-                               "diskette image inside it.",
-                               path.c_str())
-                  : own_format("The Volumora USB stick %s was made. You can now restart your "
-                               "computer and boot from this stick.",
-                               path.c_str()))
-            .c_str());
+  else if (built)
+    volmobld::FXMessageBox::information(this, MBOX_OK, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
+                                        (madeText(medium, path) + "\n\n" + bios_mode_text()).c_str());
+}
+
+// What the medium is and how it boots.
+std::string fx_builder_wizard::madeText(FXint medium, const std::string& path) const {
+  if (medium == CD_IMAGE_MEDIUM)
+    return cd_image_made_text(path);
+  if (medium == PXE_FOLDER_MEDIUM)
+    return pxe_folder_made_text(path);
+  return usb_stick_made_text(path) + "\n\n" + usb_stick_disk_order_text();
 }
 
 // The wizard finishes after the build whether it succeeded or not; the build

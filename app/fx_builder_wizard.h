@@ -23,7 +23,8 @@ class fx_builder_wizard : public FXQWizardDialog {
 protected:
   FX::FXint selected_drive = 0;  // index among the removable drives
   FX::FXint boot_choice = 1;     // 1: make a diskette; 0: restart from the CD
-  FX::FXint selected_medium = 0; // on the media page: a drive, the CD image, a stick
+  FX::FXint selected_medium = 0; // on the media page: a drive, the CD image, the network
+                                 // boot folder, a stick
   FX::FXIcon* welcome_icon = nullptr;
   std::vector<platform::usb_stick> sticks; // offered after the CD image
   std::u16string media_title, media_subtitle; // the media page's, not the catalogue's
@@ -50,10 +51,14 @@ private:
   FX::FXint driveDecision();
   FX::FXint chooseMedium();
   bool askCdImagePath(std::string* path);
+  bool askPxeFolder(std::string* path);
   bool confirmStick(const platform::usb_stick& stick, std::string* path);
+  bool buildDespiteFirmware();
+  const platform::usb_stick& stickOf(FX::FXint medium) const;
+  std::string madeText(FX::FXint medium, const std::string& path) const;
   void buildDiskette();
   std::vector<FX::FXButton*> disableButtons();
-  void buildMedium(bool cd_image, const std::string& path);
+  void buildMedium(FX::FXint medium, const std::string& path);
   // images: those of the set, or none when the build stayed on one diskette.
   void tellBuiltDiskette(std::vector<std::string> images);
 
@@ -68,6 +73,9 @@ public:
     CD_RESTART_PAGE = 6,
     MEDIA_PAGE = 7
   };
+
+  // The media page's choices after the floppy drives, then one a USB stick.
+  enum { CD_IMAGE_MEDIUM = 0, PXE_FOLDER_MEDIUM = 1, FIRST_STICK_MEDIUM = 2 };
 
   // Publishes app in builder_application.
   explicit fx_builder_wizard(fx_builder_app* app);

@@ -398,6 +398,75 @@ TEST_F(builder_flows, the_media_wizard_makes_the_cd_image) {
   EXPECT_TRUE(read_file(prefix() / "a.img") == a_before) << "A: was written";
 }
 
+// The folder chooser takes an existing folder (it can make a new one too):
+// its path typed over what "&File Name:" holds, then Enter.
+void choose_folder(desktop_session& session, unsigned long chooser, const fs::path& folder) {
+  session.press(chooser, "alt+f Home shift+End");
+  session.type(chooser, folder.string());
+  session.press(chooser, "Return");
+}
+
+// The network boot choice asks for a folder with the folder chooser; the
+// folder gets what a TFTP server serves, and the box says so and that the
+// computer must start in BIOS mode; the floppy stays as it was.
+TEST_F(builder_flows, the_media_wizard_makes_the_network_boot_folder) {
+  make_machine({{'A', "floppy", "a.img"}, {'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
+  const std::string a_before = read_file(prefix() / "a.img");
+  const fs::path folder = root / "home" / "Netzwerkstart für Anna";
+  fs::create_directories(folder);
+  pid_t program = run_program({"--media"});
+  unsigned long wizard = wait_for(builder_title);
+  ASSERT_NE(wizard, 0u);
+  session.press(wizard, "Return");       // -> media page, "A:" checked
+  session.press(wizard, "Tab Tab Down Down"); // past Cancel to "A:", the CD image, the network boot
+  picture(wizard, fs::path(SCREENSHOT_DIR) / "media-page-network-boot.png");
+  session.press(wizard, "alt+w");
+  unsigned long chooser = wait_for("Netzwerkstart-Ordner wählen");
+  ASSERT_NE(chooser, 0u) << "no folder chooser";
+  picture(chooser, fs::path(SCREENSHOT_DIR) / "media-network-boot-folder-chooser.png");
+  choose_folder(session, chooser, folder);
+  unsigned long box = wait_for_box_beside(wizard);
+  ASSERT_NE(box, 0u) << "no success message";
+  picture(box, fs::path(SCREENSHOT_DIR) / "media-network-boot-made.png");
+  session.press(box, "Return");
+  EXPECT_EQ(session.exit_code_of(program), 0);
+  for (const char* name : {"pxelinux.0", "ldlinux.c32", "memdisk", "volumora.img",
+                           "pxelinux.cfg/default", "boot.ipxe"})
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_EQ(status_of("env -u DISPLAY " + shell_quoted(VOLMOBLD_PATH) + " --check --pxe " +
+                      shell_quoted(folder.string())),
+            0);
+  EXPECT_TRUE(read_file(prefix() / "a.img") == a_before) << "A: was written";
+}
+
+// On a computer started through UEFI the media wizard says first that such a
+// computer may not boot the medium; No stays on the media page, nothing made.
+TEST_F(builder_flows, under_uefi_the_media_wizard_asks_before_it_builds) {
+  make_machine({{'A', "floppy", "a.img"}, {'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
+  const fs::path system = root / "system";
+  fs::create_directories(system / "sys/firmware/efi");
+  const fs::path folder = root / "home" / "pxe";
+  fs::create_directories(folder);
+  setenv("VOLMOBLD_SYSTEM_ROOT", system.c_str(), 1);
+  pid_t program = run_program({"--media"});
+  unsetenv("VOLMOBLD_SYSTEM_ROOT");
+  unsigned long wizard = wait_for(builder_title);
+  ASSERT_NE(wizard, 0u);
+  session.press(wizard, "Return Tab Tab Down Down alt+w");
+  unsigned long chooser = wait_for("Netzwerkstart-Ordner wählen");
+  ASSERT_NE(chooser, 0u) << "no folder chooser";
+  choose_folder(session, chooser, folder);
+  unsigned long question = wait_for_box_beside(wizard);
+  ASSERT_NE(question, 0u) << "no word about UEFI";
+  picture(question, fs::path(SCREENSHOT_DIR) / "media-uefi-question.png");
+  session.press(question, "alt+n"); // "&Nein"
+  EXPECT_TRUE(poll_until([&] { return session.visible_program_windows().size() == 1; }));
+  EXPECT_TRUE(session.is_running(program)) << "No ended the wizard";
+  session.press(wizard, "Escape");
+  EXPECT_EQ(session.exit_code_of(program), 0);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 // The media wizard's page chooses a floppy drive as the spec's drive page
 // would: the diskette page follows, the build goes to that drive.
 TEST_F(builder_flows, the_media_wizard_builds_on_the_floppy_drive_chosen) {

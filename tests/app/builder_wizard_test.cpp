@@ -198,8 +198,9 @@ TEST_P(builder_wizard, the_media_switch_puts_the_media_page_in_place_of_the_driv
 }
 
 // The media page speaks of a boot medium; it lists the floppy drives, then
-// the CD image (and the host's USB sticks, which a test of its own makes).
-TEST(media_page, offers_the_drives_then_the_cd_image_unclipped) {
+// the CD image, the network boot folder (and the host's USB sticks, which a
+// test of its own makes).
+TEST(media_page, offers_the_drives_then_the_cd_image_and_the_network_boot_unclipped) {
   application->media_flag = true;
   fx_vmo_builder* wizard = new fx_vmo_builder(application);
   wizard->create();
@@ -208,9 +209,10 @@ TEST(media_page, offers_the_drives_then_the_cd_image_unclipped) {
   ASSERT_TRUE(wizard->showPage(fx_builder_wizard::MEDIA_PAGE));
   settle();
   std::vector<FXWindow*> radios = shown_of_class(wizard, FXMETACLASS(FXRadioButton));
-  ASSERT_GE(radios.size(), 4u);
-  const char* choices[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img", "CD-Abbild (ISO)"};
-  for (size_t i = 0; i < 4; ++i) {
+  ASSERT_GE(radios.size(), 5u);
+  const char* choices[] = {"A:  a.img", "B:  Übung für Anna.img", "E:  e.img", "CD-Abbild (ISO)",
+                           "Netzwerkstart (PXE)"};
+  for (size_t i = 0; i < 5; ++i) {
     FXRadioButton* radio = static_cast<FXRadioButton*>(radios[i]);
     EXPECT_STREQ(radio->getText().text(), choices[i]);
     EXPECT_EQ(radio->getCheck(), i == 0);
@@ -221,7 +223,8 @@ TEST(media_page, offers_the_drives_then_the_cd_image_unclipped) {
   EXPECT_LT(accent_pixels_in_picture(wizard, SCREENSHOT_DIR, "builder-media"), 100);
   EXPECT_EQ(wizard->getTitleLabel()->getWrapText(), "Wählen Sie das Startmedium");
   EXPECT_EQ(wizard->getSubtitleLabel()->getWrapText(),
-            "Volumora kann von einer Diskette, einer CD oder einem USB-Stick starten.");
+            "Volumora kann von einer Diskette, einer CD, einem USB-Stick oder über das Netzwerk "
+            "starten.");
   delete wizard;
   application->media_flag = false;
   settle();

@@ -228,3 +228,8 @@ unsigned long desktop_session::focused_window() {
 void desktop_session::press(unsigned long window, const std::string& keys) {
   xdotool("windowfocus --sync " + std::to_string(window) + " key --delay 30 " + keys);
 }
+
+void desktop_session::type(unsigned long window, const std::string& text) {
+  xdotool("windowfocus --sync " + std::to_string(window) + " type --delay 30 " +
+          shell_quoted(text));
+}

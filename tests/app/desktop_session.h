@@ -78,6 +78,8 @@ public:
 
   // Gives window the focus, then types the keys (xdotool key names).
   void press(unsigned long window, const std::string& keys);
+  // Gives window the focus, then types the text as it stands.
+  void type(unsigned long window, const std::string& text);
 
 private:
   // Xvfb on a display it picks itself; false when it reports none.

@@ -456,8 +456,9 @@ TEST_F(udisks_build, a_usb_stick_is_listed_and_made_by_the_user_through_udisks) 
   EXPECT_NE(out.find(device + ": Bootdiskette in Ordnung"), std::string::npos) << out;
 }
 
-// The media wizard lists the stick after the drives and the CD image; Next
-// asks first, naming the stick; Yes makes it through UDisks2.
+// The media wizard lists the stick after the drives, the CD image and the
+// network boot; Next asks first, naming the stick and saying it becomes the
+// first hard disk; Yes makes it through UDisks2.
 TEST_F(udisks_build, the_media_wizard_offers_the_stick_and_asks_before_writing_it) {
   make_stick();
   start_services(open_device_rule("YES"));
@@ -473,7 +474,8 @@ TEST_F(udisks_build, the_media_wizard_offers_the_stick_and_asks_before_writing_i
     picture_to(wizard, drives);
     return read_file(drives) != read_file(welcome);
   })) << "the media page did not come";
-  session.press(wizard, "Tab Tab Down Down"); // from Next past Cancel to "A:", then the stick
+  // From Next past Cancel to "A:", then past the CD image and the network boot to the stick.
+  session.press(wizard, "Tab Tab Down Down Down");
   picture_to(wizard, drives);
   session.press(wizard, "alt+w");
   unsigned long question = wait_for_box_beside(wizard);
