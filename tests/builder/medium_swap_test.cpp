@@ -55,6 +55,12 @@ public:
     return ::testing::AssertionSuccess();
   }
 
+  // Leaves the drive with nothing attached, or puts image in.
+  bool take_out() { return run("losetup -d " + node_).status == 0; }
+  bool put_in(const std::string& image) {
+    return run("losetup " + node_ + " " + shell_quoted(image)).status == 0;
+  }
+
   // The kernel's disk sequence number of the medium in the drive.
   uint64_t medium_number() const {
     std::ifstream in("/sys/block/" + node_.substr(node_.find_last_of('/') + 1) + "/diskseq");
@@ -209,6 +215,21 @@ TEST_F(medium_swap_test, the_repeat_builds_the_diskette_put_in_at_its_prompt) {
   expect_boot_diskette(fresh, true);
   EXPECT_TRUE(
       same_bytes(parse_volume(read_with_mtools(fresh, "volmo1.bin")).data, member("volmo.exe")));
+}
+
+// A drive with nothing in it opens, as a loop device with nothing attached
+// does: it is asked for a diskette, and the one put in is built.
+TEST_F(medium_swap_test, the_diskette_put_into_an_empty_drive_at_its_prompt_is_built) {
+  const std::string inserted = diskette("inserted.img", 2880, true);
+  if (!use_drive_over(inserted))
+    GTEST_SKIP() << "this computer makes no loop devices";
+  ASSERT_TRUE(floppy.take_out());
+  boxes.ok([&] { EXPECT_TRUE(floppy.put_in(inserted)); });
+  EXPECT_TRUE(build());
+  EXPECT_EQ(boxes.seen, strings{expected_text(build_text::insert_diskette, "A:")});
+  expect_boot_diskette(inserted, true);
+  EXPECT_TRUE(
+      same_bytes(parse_volume(read_with_mtools(inserted, "volmo1.bin")).data, member("volmo.exe")));
 }
 
 } // namespace
