@@ -4,6 +4,7 @@
 #include "payload/catalogue.h"
 #include "payload/file_object.h"
 #include "platform/core/unicode_text.h"
+#include "platform/fat/disk_call.h"
 
 #include <iterator>
 
@@ -18,8 +19,11 @@ build_progress::clock::time_point now() {
   return build_progress::clock::now();
 }
 
-// The prompt's answer; the time it waited is no part of the pace.
+// The prompt's answer; the time it waited is no part of the pace. A drive
+// is closed while the user may change its diskette, so that the kernel's
+// number of the medium tells the next one from the one before.
 template <class Ask> bool waiting_for_user(Ask ask) {
+  platform::fat::close_block_devices();
   progress.pause(now());
   const bool answer = ask(current_build_face());
   progress.resume(now());

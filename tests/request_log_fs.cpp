@@ -4,10 +4,15 @@
 // shows exactly the requests its block layer sends, merges, read-ahead and
 // read-modify-writes included. One thread: the lines are in arrival order.
 //
-//   request_log_fs FOLDER LOG [--flip NAME:SECTOR[:always]] MOUNTPOINT [fuse options]
+//   request_log_fs FOLDER LOG [--flip NAME:SECTOR[:always]] [--fail-after-writes N]
+//                  MOUNTPOINT [fuse options]
 //
 // --flip makes the medium read one byte of a sector wrong: after the sector
-// was written through this file system, or always.
+// was written through this file system, or always. --fail-after-writes
+// makes the medium go away: every read or write after the Nth write (0:
+// from the first request) fails with EIO, logged as "E ...". Writes are
+// counted, not reads, as others may read the medium at any time (udev's
+// probes) but only the program under test writes it.
 #define FUSE_USE_VERSION 35
 #include <fuse3/fuse.h>
 
@@ -34,6 +39,8 @@ struct settings {
   off_t flip_sector = -1;
   bool flip_always = false;
   bool flip_written = false;
+  long fail_after_writes = -1; // -1: never
+  long writes = 0;
 } served;
 
 std::string backing(const char* path) {
@@ -46,6 +53,19 @@ void log_request(char kind, const char* path, off_t offset, size_t length) {
                    static_cast<long long>(offset), length);
   if (n > 0 && write(served.log, line, static_cast<size_t>(n)) < 0)
     perror("request_log_fs: log");
+}
+
+bool gone() {
+  return served.fail_after_writes >= 0 && served.writes >= served.fail_after_writes;
+}
+
+// Logs the request; true once the medium is gone.
+bool medium_gone(char kind, const char* path, off_t offset, size_t length) {
+  bool failed = gone();
+  log_request(failed ? 'E' : kind, path, offset, length);
+  if (kind == 'W')
+    ++served.writes;
+  return failed;
 }
 
 bool flipped_file(const char* path) {
@@ -87,7 +107,8 @@ int release_file(const char*, fuse_file_info* info) {
 }
 
 int read_file(const char* path, char* buffer, size_t length, off_t offset, fuse_file_info* info) {
-  log_request('R', path, offset, length);
+  if (medium_gone('R', path, offset, length))
+    return -EIO;
   ssize_t got = pread(static_cast<int>(info->fh), buffer, length, offset);
   if (got < 0)
     return -errno;
@@ -99,7 +120,8 @@ int read_file(const char* path, char* buffer, size_t length, off_t offset, fuse_
 
 int write_file(const char* path, const char* buffer, size_t length, off_t offset,
                fuse_file_info* info) {
-  log_request('W', path, offset, length);
+  if (medium_gone('W', path, offset, length))
+    return -EIO;
   ssize_t put = pwrite(static_cast<int>(info->fh), buffer, length, offset);
   if (put < 0)
     return -errno;
@@ -109,6 +131,8 @@ int write_file(const char* path, const char* buffer, size_t length, off_t offset
 }
 
 int sync_file(const char*, int, fuse_file_info* info) {
+  if (gone())
+    return -EIO;
   return fdatasync(static_cast<int>(info->fh)) == 0 ? 0 : -errno;
 }
 
@@ -140,7 +164,7 @@ bool parse_flip(const char* text) {
 int main(int argc, char** argv) {
   if (argc < 4) {
     fprintf(stderr, "usage: request_log_fs FOLDER LOG [--flip NAME:SECTOR[:always]] "
-                    "MOUNTPOINT [fuse options]\n");
+                    "[--fail-after-writes N] MOUNTPOINT [fuse options]\n");
     return 2;
   }
   char folder[PATH_MAX];
@@ -155,12 +179,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   int next = 3;
-  if (strcmp(argv[next], "--flip") == 0) {
-    if (next + 2 >= argc || !parse_flip(argv[next + 1])) {
-      fprintf(stderr, "request_log_fs: --flip NAME:SECTOR[:always]\n");
+  for (; next + 1 < argc && strncmp(argv[next], "--", 2) == 0; next += 2) {
+    bool known = false;
+    if (strcmp(argv[next], "--flip") == 0)
+      known = parse_flip(argv[next + 1]);
+    if (strcmp(argv[next], "--fail-after-writes") == 0) {
+      served.fail_after_writes = strtol(argv[next + 1], nullptr, 10);
+      known = served.fail_after_writes >= 0;
+    }
+    if (!known) {
+      fprintf(stderr, "request_log_fs: --flip NAME:SECTOR[:always] or --fail-after-writes N\n");
       return 2;
     }
-    next += 2;
   }
   std::vector<char*> fuse_arguments = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"),
                                        const_cast<char*>("-o"),

@@ -130,4 +130,14 @@ void forget_disk(const std::string& path) {
   forget_mounted(path);
 }
 
+void close_block_devices() {
+  std::lock_guard<std::mutex> hold(disks_lock());
+  std::vector<std::string> devices;
+  for (const std::shared_ptr<mounted_disk>& m : mounted_disks())
+    if (m->disk->is_block_device())
+      devices.push_back(m->path);
+  for (const std::string& path : devices)
+    forget_mounted(path);
+}
+
 } // namespace platform::fat

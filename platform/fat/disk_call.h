@@ -55,6 +55,11 @@ DWORD flush_waiting_writes(const std::shared_ptr<floppy_disk>& disk);
 // file system's back (through the drive's raw sectors).
 void forget_disk(const std::string& path);
 
+// Sends what waits and closes every block device the process holds, before
+// the user may change the medium: the next call opens the drive again and
+// takes the number of the medium then in it, and reads its FAT afresh.
+void close_block_devices();
+
 } // namespace platform::fat
 
 #endif

@@ -152,6 +152,12 @@ DWORD floppy_disk::open_looked(const std::string& path, bool write,
     host_calls().close(fd);
     return open_error(saved, write);
   }
+  // A drive that opens without a medium, as a loop device with nothing
+  // attached does, has none in it.
+  if (S_ISBLK(opened.st_mode) && end == 0) {
+    host_calls().close(fd);
+    return ERROR_NOT_READY;
+  }
   out->reset(new floppy_disk(path, fd, write, opened, static_cast<uint64_t>(end)));
   // A block device around the host's cache: no read-ahead, no read before
   // a partly written page, and what is read comes from the medium.
