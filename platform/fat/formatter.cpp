@@ -8,6 +8,7 @@
 #include "platform/fat/fat_layout.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
 
@@ -99,18 +100,8 @@ std::vector<uint8_t> system_area(const diskette_layout& layout) {
   return area;
 }
 
-bool write_all(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put =
-        host_calls().pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR)
-      continue;
-    if (put <= 0)
-      return false;
-    done += put;
-  }
-  return true;
+bool write_area(int fd, const std::vector<uint8_t>& area) {
+  return write_all_at(fd, area.data(), area.size(), 0).whole(area.size());
 }
 
 DWORD format_device(const std::string& path, const std::vector<uint8_t>& area, uint64_t size) {
@@ -123,7 +114,7 @@ DWORD format_device(const std::string& path, const std::vector<uint8_t>& area, u
   DWORD error = ERROR_SUCCESS;
   if (end < static_cast<off_t>(size))
     error = ERROR_INVALID_PARAMETER;
-  else if (!write_all(fd, area) || host_calls().fsync(fd) != 0)
+  else if (!write_area(fd, area) || host_calls().fsync(fd) != 0)
     error = win32_error_from_errno(errno);
   host_calls().close(fd);
   return error;
@@ -134,7 +125,7 @@ DWORD format_image(const std::string& path, const std::vector<uint8_t>& area, ui
   int fd = host_calls().open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0)
     return win32_error_from_errno(errno);
-  bool ok = host_calls().ftruncate(fd, static_cast<off_t>(size)) == 0 && write_all(fd, area) &&
+  bool ok = host_calls().ftruncate(fd, static_cast<off_t>(size)) == 0 && write_area(fd, area) &&
             host_calls().fsync(fd) == 0;
   int saved = errno;
   host_calls().close(fd);
