@@ -7,6 +7,7 @@
 #include "builder/media/one_diskette_media.h"
 #include "language/own_text.h"
 #include "payload/catalogue.h"
+#include "platform/host/host_paths.h"
 #include "platform/host/system_files.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/machine/usb_sticks.h"
@@ -24,7 +25,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 using namespace FX;
 
@@ -312,8 +312,7 @@ bool fx_builder_wizard::askCdImagePath(std::string* path) {
       own_text("CD images (*.iso)\nAll files (*)"));
   if (chosen.empty())
     return false;
-  struct stat st;
-  if (stat(chosen.text(), &st) == 0 &&
+  if (platform::host_path_exists(chosen.text()) &&
       volmobld::FXMessageBox::question(
           this, MBOX_YES_NO, fxqCatalogueText(TEXT_BUILDER_TITLE), "%s",
           own_format("%s exists already. Replace it with the CD image?", chosen.text()).c_str()) !=

@@ -53,8 +53,9 @@ member_place locate(const fs::path& archive) {
   std::ifstream in(archive, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   const auto* header = reinterpret_cast<const uint8_t*>(bytes.data());
-  return {static_cast<long>(local_header_size + read_le16(header + 26) + read_le16(header + 28)),
-          read_le32(header + 18), read_le32(header + 14)};
+  return {static_cast<long>(local_header_size + platform::le16(header + local_name_length) +
+                            platform::le16(header + local_extra_length)),
+          platform::le32(header + local_compressed_size), platform::le32(header + local_crc)};
 }
 
 double through_open_archived(const char* name) {

@@ -12,6 +12,8 @@
 // Needs root, /dev/fuse and loop devices; without them it says why and
 // exits 77 (skipped).
 #include "drive_model.h"
+#include "platform/core/byte_order.h"
+#include "platform/fat/fat_layout.h"
 
 #include <cerrno>
 #include <chrono>
@@ -176,12 +178,13 @@ private:
 };
 
 uint64_t first_data_sector(const std::string& image) {
-  auto byte = [&](size_t at) { return static_cast<uint8_t>(image[at]); };
-  uint64_t reserved = byte(14) | byte(15) << 8;
-  uint64_t fats = byte(16);
-  uint64_t root_entries = byte(17) | byte(18) << 8;
-  uint64_t fat_sectors = byte(22) | byte(23) << 8;
-  return reserved + fats * fat_sectors + (root_entries * 32 + 511) / 512;
+  namespace fat = platform::fat;
+  const auto* sector = reinterpret_cast<const uint8_t*>(image.data());
+  uint64_t reserved = platform::le16(sector + fat::bpb_reserved_sectors);
+  uint64_t fats = sector[fat::bpb_fat_count];
+  uint64_t root_entries = platform::le16(sector + fat::bpb_root_entries);
+  uint64_t fat_sectors = platform::le16(sector + fat::bpb_sectors_per_fat);
+  return reserved + fats * fat_sectors + (root_entries * fat::dir_entry_size + 511) / 512;
 }
 
 struct diskette_result {

@@ -4,17 +4,17 @@
 #include "builder/copy_file.h"
 #include "builder/file_lists.h"
 #include "builder/sector_device.h"
-#include "builder/volume_set_writer.h"
+#include "builder/volume_header.h"
 #include "language/own_text.h"
 #include "payload/payload_files.h"
 #include "platform/fat/boot_parameters.h"
 #include "platform/fat/disk_call.h"
+#include "platform/fat/fat_layout.h"
 #include "platform/win32/win32_errors.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,27 +25,12 @@ namespace {
 using platform::fat::named_entry;
 
 constexpr uint32_t chunk_size = 32768;
-constexpr uint32_t boot_code_start = 62;
-constexpr uint32_t signature_offset = 510;
 
-// Offsets of a volume header's fields.
-constexpr uint32_t identifier_offset = 4;
-constexpr uint32_t number_offset = 8;
-constexpr uint32_t length_offset = 12;
-constexpr uint32_t checksum_offset = 16;
-constexpr uint32_t total_offset = 20;
-
-std::string format(const char* pattern, ...) {
-  char text[512];
-  va_list arguments;
-  va_start(arguments, pattern);
-  vsnprintf(text, sizeof text, pattern, arguments);
-  va_end(arguments);
+// A set identifier as the check shows it everywhere: eight hex digits.
+std::string identifier_text(uint32_t identifier) {
+  char text[9];
+  snprintf(text, sizeof text, "%08x", identifier);
   return text;
-}
-
-uint32_t get32(const uint8_t* at) {
-  return at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t(at[3]) << 24);
 }
 
 // One diskette open for reading while a check looks at it.
@@ -169,11 +154,12 @@ void checker::check_boot_sector(diskette_reader& reader, const std::string& wher
     return;
   }
   platform::fat::boot_parameters parameters;
-  for (uint32_t at = 0; at < signature_offset; ++at) {
-    bool ours = at < 3 || at >= boot_code_start;
+  for (uint32_t at = 0; at < platform::fat::bs_signature; ++at) {
+    bool ours = at < platform::fat::bs_jump + platform::fat::bs_jump_size ||
+                at >= platform::fat::bs_boot_code;
     if (ours && sector[at] != boot_sector_image[at]) {
-      report(where, item,
-             format(own_text("not the program's boot code at offset %u (sector 0)"), at), true);
+      report(where, item, own_format("not the program's boot code at offset %u (sector 0)", at),
+             true);
       return;
     }
   }
@@ -181,7 +167,8 @@ void checker::check_boot_sector(diskette_reader& reader, const std::string& wher
       parameters.bytes_per_sector != sector_size)
     report(where, item, own_text("boot parameter block not accepted at offset 11 (sector 0)"),
            true);
-  else if (sector[signature_offset] != 0x55 || sector[signature_offset + 1] != 0xAA)
+  else if (sector[platform::fat::bs_signature] != platform::fat::boot_signature_first ||
+           sector[platform::fat::bs_signature + 1] != platform::fat::boot_signature_second)
     report(where, item, own_text("no 55 AA at offset 510 (sector 0)"), true);
   else
     report(where, item, own_text("sound"), false);
@@ -209,9 +196,9 @@ void checker::check_boot_file(diskette_reader& reader, const std::string& where,
     if (same < want || same < got) {
       uint64_t at = offset + same;
       report(where, name,
-             format(own_text("differs from the payload at offset %llu (sector %llu)"),
-                    static_cast<unsigned long long>(at),
-                    static_cast<unsigned long long>(reader.sector_of(file, at))),
+             own_format("differs from the payload at offset %llu (sector %llu)",
+                        static_cast<unsigned long long>(at),
+                        static_cast<unsigned long long>(reader.sector_of(file, at))),
              true);
       return;
     }
@@ -250,8 +237,7 @@ bool checker::number_of_a_set(size_t index, const std::string& name, uint64_t nu
   if (number >= 1 && number <= most)
     return true;
   report(diskettes[index], name,
-         format(own_text("a volume number outside 1 to %u, what a set of volmo.exe can hold"),
-                most),
+         own_format("a volume number outside 1 to %u, what a set of volmo.exe can hold", most),
          true);
   return false;
 }
@@ -280,10 +266,11 @@ void checker::read_volume(diskette_reader& reader, size_t index, const named_ent
   uint8_t header[first_volume_header_size] = {};
   uint32_t got = reader.read(file, 0, header, first_volume_header_size);
   const std::string name = file.display_name();
-  if (got < volume_header_size || get32(header) != volume_magic) {
+  volume_header fields;
+  if (got < volume_header_size || !read_volume_header(header, &fields)) {
     report(diskettes[index], name,
-           format(own_text("no volume header at offset 0 (sector %llu)"),
-                  static_cast<unsigned long long>(reader.sector_of(file, 0))),
+           own_format("no volume header at offset 0 (sector %llu)",
+                      static_cast<unsigned long long>(reader.sector_of(file, 0))),
            true);
     return;
   }
@@ -291,31 +278,30 @@ void checker::read_volume(diskette_reader& reader, size_t index, const named_ent
   volume.diskette = index;
   volume.file = name;
   volume.file_number = file_number;
-  volume.identifier = get32(header + identifier_offset);
-  volume.number = get32(header + number_offset);
-  volume.data_bytes = get32(header + length_offset);
-  uint32_t header_size = volume.number == 1 ? first_volume_header_size : volume_header_size;
-  if (volume.number == 1)
-    volume.total = get32(header + total_offset) | uint64_t(get32(header + total_offset + 4)) << 32;
+  volume.identifier = fields.identifier;
+  volume.number = fields.number;
+  volume.data_bytes = fields.data_bytes;
+  volume.total = fields.total_size;
+  uint32_t header_size = fields.size();
   auto field_fault = [&](uint32_t offset, const std::string& what) {
     report(diskettes[index], name,
-           what + format(own_text(" at offset %u (sector %llu)"), offset,
-                         static_cast<unsigned long long>(reader.sector_of(file, offset))),
+           what + own_format(" at offset %u (sector %llu)", offset,
+                             static_cast<unsigned long long>(reader.sector_of(file, offset))),
            true);
   };
   if (volume.number != file_number) {
-    field_fault(number_offset, format(own_text("volume number %u in a file of volume %u"),
-                                      volume.number, file_number));
+    field_fault(volume_number_offset,
+                own_format("volume number %u in a file of volume %u", volume.number, file_number));
     return;
   }
   if (file.entry.size() < header_size || file.entry.size() - header_size != volume.data_bytes) {
-    field_fault(length_offset,
-                format(own_text("length %u in the header, %u bytes of data in the file"),
-                       volume.data_bytes,
-                       file.entry.size() < header_size ? 0u : file.entry.size() - header_size));
+    field_fault(volume_data_bytes_offset,
+                own_format("length %u in the header, %u bytes of data in the file",
+                           volume.data_bytes,
+                           file.entry.size() < header_size ? 0u : file.entry.size() - header_size));
     return;
   }
-  uint32_t checksum = get32(header + checksum_offset);
+  uint32_t checksum = fields.checksum;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[chunk_size]);
   uLong sum = adler32(0, nullptr, 0);
   for (uint64_t at = header_size; at < file.entry.size();) {
@@ -326,10 +312,10 @@ void checker::read_volume(diskette_reader& reader, size_t index, const named_ent
     at += n;
   }
   if (sum != checksum)
-    volume.checksum_fault = format(
-        own_text("Adler-32 %08x in the header, the data read give %08x at offset %u (sector %llu)"),
-        checksum, static_cast<uint32_t>(sum), checksum_offset,
-        static_cast<unsigned long long>(reader.sector_of(file, checksum_offset)));
+    volume.checksum_fault = own_format(
+        "Adler-32 %08x in the header, the data read give %08x at offset %u (sector %llu)", checksum,
+        static_cast<uint32_t>(sum), volume_checksum_offset,
+        static_cast<unsigned long long>(reader.sector_of(file, volume_checksum_offset)));
   volumes.push_back(volume);
 }
 
@@ -351,8 +337,8 @@ void checker::check_set_order() {
       of_set.push_back(&v);
     else
       report(diskettes[v.diskette], v.file,
-             format(own_text("a volume of another set (identifier %08x, the set's is %08x)"),
-                    v.identifier, set_identifier),
+             own_format("a volume of another set (identifier %08x, the set's is %08x)",
+                        v.identifier, set_identifier),
              true);
   }
   bool in_order = true;
@@ -363,8 +349,8 @@ void checker::check_set_order() {
     std::string order;
     for (const volume_found* v : of_set)
       order += std::string(order.empty() ? " " : ", ") +
-               format(own_text("volume %u on diskette %zu"), v->number, v->diskette + 1);
-    report(own_text("volume set"), format("%08x", set_identifier),
+               own_format("volume %u on diskette %zu", v->number, v->diskette + 1);
+    report(own_text("volume set"), identifier_text(set_identifier),
            own_text("volumes in the wrong order:") + order, true);
   }
   check_each_volume_once();
@@ -382,23 +368,22 @@ void checker::check_each_volume_once() {
       continue;
     v.of_set = false;
     report(diskettes[v.diskette], v.file,
-           format(own_text("volume %u a second time: %s on diskette %zu is volume %u"), v.number,
-                  first->second->file.c_str(), first->second->diskette + 1, v.number),
+           own_format("volume %u a second time: %s on diskette %zu is volume %u", v.number,
+                      first->second->file.c_str(), first->second->diskette + 1, v.number),
            true);
   }
 }
 
 // One line for each run of numbers that no volume carries.
 void checker::report_missing_volumes() {
-  const std::string set = format("%08x", set_identifier);
+  const std::string set = identifier_text(set_identifier);
   uint32_t expected = 1;
   bool gap = false;
   for (const auto& [number, volume] : set_volumes) {
     if (number > expected) {
       report(own_text("volume set"), set,
-             number - 1 == expected
-                 ? format(own_text("volume %u missing"), expected)
-                 : format(own_text("volumes %u to %u missing"), expected, number - 1),
+             number - 1 == expected ? own_format("volume %u missing", expected)
+                                    : own_format("volumes %u to %u missing", expected, number - 1),
              true);
       gap = true;
     }
@@ -419,21 +404,21 @@ void checker::check_set_total() {
   const uint32_t highest = set_volumes.rbegin()->first;
   if (program_size >= 0 && first->total != uint64_t(program_size))
     report(diskettes[first->diskette], first->file,
-           format(own_text("total %llu at offset 20, volmo.exe has %lld bytes"),
-                  static_cast<unsigned long long>(first->total),
-                  static_cast<long long>(program_size)),
+           own_format("total %llu at offset 20, volmo.exe has %lld bytes",
+                      static_cast<unsigned long long>(first->total),
+                      static_cast<long long>(program_size)),
            true);
   else if (held < first->total)
-    report(own_text("volume set"), format("%08x", set_identifier),
-           format(own_text("volume %u missing: the volumes hold %llu of %llu bytes"), highest + 1,
-                  static_cast<unsigned long long>(held),
-                  static_cast<unsigned long long>(first->total)),
+    report(own_text("volume set"), identifier_text(set_identifier),
+           own_format("volume %u missing: the volumes hold %llu of %llu bytes", highest + 1,
+                      static_cast<unsigned long long>(held),
+                      static_cast<unsigned long long>(first->total)),
            true);
   else if (held > first->total)
     report(diskettes[first->diskette], first->file,
-           format(own_text("total %llu at offset 20, the volumes hold %llu bytes"),
-                  static_cast<unsigned long long>(first->total),
-                  static_cast<unsigned long long>(held)),
+           own_format("total %llu at offset 20, the volumes hold %llu bytes",
+                      static_cast<unsigned long long>(first->total),
+                      static_cast<unsigned long long>(held)),
            true);
 }
 
@@ -468,7 +453,7 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
       break;
     skipped += n;
   }
-  uint32_t header_size = volume.number == 1 ? first_volume_header_size : volume_header_size;
+  const uint32_t header_size = volume_header{0, volume.number}.size();
   for (uint64_t done = 0; done < volume.data_bytes;) {
     uint32_t length =
         static_cast<uint32_t>(std::min<uint64_t>(chunk_size, volume.data_bytes - done));
@@ -480,9 +465,9 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
     if (same < length) {
       uint64_t offset = header_size + done + same;
       report(diskettes[volume.diskette], volume.file,
-             format(own_text("differs from volmo.exe at offset %llu (sector %llu)"),
-                    static_cast<unsigned long long>(offset),
-                    static_cast<unsigned long long>(reader.sector_of(file, offset))),
+             own_format("differs from volmo.exe at offset %llu (sector %llu)",
+                        static_cast<unsigned long long>(offset),
+                        static_cast<unsigned long long>(reader.sector_of(file, offset))),
              true);
       return;
     }
@@ -492,8 +477,7 @@ void checker::check_volume_data(diskette_reader& reader, const volume_found& vol
     report(diskettes[volume.diskette], volume.file, volume.checksum_fault, true);
   else
     report(diskettes[volume.diskette], volume.file,
-           format(own_text("volume %u of set %08x: sound"), volume.number, volume.identifier),
-           false);
+           own_format("volume %u of set %08x: sound", volume.number, volume.identifier), false);
 }
 
 // The second pass over one diskette: its volumes of the set against
@@ -543,8 +527,8 @@ bool checker::run() {
   for (size_t index = 0; index < diskettes.size(); ++index)
     compare_volumes(index);
   const char* which = diskettes.size() == 1 ? diskettes[0].c_str() : own_text("set");
-  line(sound ? format(own_text("%s: sound boot diskette"), which)
-             : format(own_text("%s: not a sound boot diskette"), which));
+  line(sound ? own_format("%s: sound boot diskette", which)
+             : own_format("%s: not a sound boot diskette", which));
   return sound;
 }
 

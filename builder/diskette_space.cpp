@@ -1,41 +1,44 @@
 #include "builder/diskette_space.h"
 
 #include "builder/removable_disk.h"
+#include "platform/core/byte_order.h"
 #include "platform/fat/boot_parameters.h"
+#include "platform/fat/fat_layout.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-constexpr uint32_t entry_bytes = 32;
-constexpr uint32_t name_bytes = 11;
-constexpr uint32_t attributes_at = 11;
-constexpr uint32_t first_cluster_at = 26;
-constexpr uint32_t size_at = 28;
-constexpr uint8_t end_of_directory = 0x00;
-constexpr uint8_t deleted_entry = 0xE5;
-constexpr uint8_t directory_or_label = 0x18;
-constexpr uint8_t long_name_part = 0x0F;
+using platform::fat::attribute_directory;
+using platform::fat::attribute_long_name;
+using platform::fat::attribute_volume_label;
+using platform::fat::dir_attributes;
+using platform::fat::dir_base_size;
+using platform::fat::dir_entry_size;
+using platform::fat::dir_extension;
+using platform::fat::dir_extension_size;
+using platform::fat::dir_file_size;
+using platform::fat::dir_first_cluster;
+using platform::fat::dir_name;
+using platform::fat::dir_name_size;
+using platform::fat::slot_deleted;
+using platform::fat::slot_end;
+
+constexpr uint8_t directory_or_label = attribute_directory | attribute_volume_label;
 
 // "KELVANE.SYS" as the directory holds it: "KELVANE SYS".
 std::string directory_name(const std::string& name) {
-  std::string result(name_bytes, ' ');
+  std::string result(dir_name_size, ' ');
   const size_t dot = name.find('.');
   const std::string base = name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
-  for (size_t i = 0; i < base.size() && i < 8; ++i)
-    result[i] = static_cast<char>(toupper(static_cast<unsigned char>(base[i])));
-  for (size_t i = 0; i < extension.size() && i < 3; ++i)
-    result[8 + i] = static_cast<char>(toupper(static_cast<unsigned char>(extension[i])));
+  for (size_t i = 0; i < base.size() && i < dir_base_size; ++i)
+    result[dir_name + i] = static_cast<char>(toupper(static_cast<unsigned char>(base[i])));
+  for (size_t i = 0; i < extension.size() && i < dir_extension_size; ++i)
+    result[dir_extension + i] =
+        static_cast<char>(toupper(static_cast<unsigned char>(extension[i])));
   return result;
-}
-
-uint32_t little_endian(const uint8_t* at, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i)
-    value = (value << 8) | at[i];
-  return value;
 }
 
 uint8_t read_sectors_of(const char* drive_path, uint64_t offset, uint32_t bytes,
@@ -51,8 +54,8 @@ uint8_t read_sectors_of(const char* drive_path, uint64_t offset, uint32_t bytes,
 uint32_t fat_entry(const platform::fat::boot_parameters& p, const std::vector<uint8_t>& fat,
                    uint32_t cluster) {
   if (p.type == platform::fat::fat_type::fat16)
-    return little_endian(&fat[size_t(cluster) * 2], 2);
-  const uint32_t pair = little_endian(&fat[size_t(cluster) * 3 / 2], 2);
+    return platform::le16(&fat[size_t(cluster) * 2]);
+  const uint32_t pair = platform::le16(&fat[size_t(cluster) * 3 / 2]);
   return cluster & 1 ? pair >> 4 : pair & 0xFFF;
 }
 
@@ -65,8 +68,8 @@ uint8_t measure_diskette_space(const char* drive_path, const uint8_t* sector_0,
   if (!platform::fat::parse_boot_parameters(sector_0, &p))
     return bad_format;
   std::vector<uint8_t> fat, root;
-  uint8_t kind = read_sectors_of(drive_path, p.fat_offset(0),
-                                 p.used_fat_sectors * p.bytes_per_sector, &fat);
+  uint8_t kind =
+      read_sectors_of(drive_path, p.fat_offset(0), p.used_fat_sectors * p.bytes_per_sector, &fat);
   if (kind == file_ok)
     kind = read_sectors_of(drive_path, p.root_offset, p.root_bytes, &root);
   if (kind != file_ok)
@@ -83,26 +86,26 @@ uint8_t measure_diskette_space(const char* drive_path, const uint8_t* sector_0,
   std::vector<std::string> names;
   for (const std::string& name : replaced_names)
     names.push_back(directory_name(name));
-  for (uint32_t at = 0; at + entry_bytes <= p.root_bytes; at += entry_bytes) {
+  for (uint32_t at = 0; at + dir_entry_size <= p.root_bytes; at += dir_entry_size) {
     const uint8_t* entry = &root[at];
-    if (entry[0] == end_of_directory) {
-      out->free_root_entries += (p.root_bytes - at) / entry_bytes;
+    if (entry[dir_name] == slot_end) {
+      out->free_root_entries += (p.root_bytes - at) / dir_entry_size;
       break;
     }
-    if (entry[0] == deleted_entry) {
+    if (entry[dir_name] == slot_deleted) {
       ++out->free_root_entries;
       continue;
     }
-    const uint8_t attributes = entry[attributes_at];
-    if (attributes == long_name_part || attributes & directory_or_label)
+    const uint8_t attributes = entry[dir_attributes];
+    if (attributes == attribute_long_name || attributes & directory_or_label)
       continue;
-    const std::string name(reinterpret_cast<const char*>(entry), name_bytes);
+    const std::string name(reinterpret_cast<const char*>(entry + dir_name), dir_name_size);
     if (std::find(names.begin(), names.end(), name) == names.end())
       continue;
     // Rewritten in place: its entry stays, its clusters come free.
     ++out->free_root_entries;
-    if (little_endian(entry + first_cluster_at, 2) >= 2)
-      out->free_clusters += out->clusters_for(little_endian(entry + size_at, 4));
+    if (platform::le16(entry + dir_first_cluster) >= 2)
+      out->free_clusters += out->clusters_for(platform::le32(entry + dir_file_size));
   }
   out->free_clusters = std::min(out->free_clusters, out->data_clusters);
   return file_ok;

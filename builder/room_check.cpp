@@ -1,7 +1,7 @@
 #include "builder/room_check.h"
 
 #include "builder/diskette_space.h"
-#include "builder/volume_set_writer.h"
+#include "builder/volume_header.h"
 #include "payload/payload_files.h"
 
 #include <memory>
@@ -20,8 +20,8 @@ std::vector<std::string> target_names(const file_list_entry* boot, const file_li
 
 // Data bytes the volumes after the first hold on blank diskettes of this format.
 uint32_t later_diskettes(const diskette_space& space, uint64_t left) {
-  const uint64_t per_diskette = uint64_t(space.data_clusters) * space.cluster_bytes -
-                                volume_header_size;
+  const uint64_t per_diskette =
+      uint64_t(space.data_clusters) * space.cluster_bytes - volume_header_size;
   return static_cast<uint32_t>((left + per_diskette - 1) / per_diskette);
 }
 

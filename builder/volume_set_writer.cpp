@@ -25,16 +25,6 @@ uint32_t new_set_identifier() {
   return identifier;
 }
 
-void put32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void put64(uint8_t* at, uint64_t value) {
-  put32(at, static_cast<uint32_t>(value));
-  put32(at + 4, static_cast<uint32_t>(value >> 32));
-}
-
 } // namespace
 
 volume_set_writer::volume_set_writer(win32_dirspace* space, const char* base, const char* extension,
@@ -55,15 +45,7 @@ volume_set_writer::~volume_set_writer() {
 }
 
 uint32_t volume_set_writer::header_bytes(uint8_t* bytes) const {
-  put32(bytes, volume_magic);
-  put32(bytes + 4, identifier);
-  put32(bytes + 8, number);
-  put32(bytes + 12, data_bytes);
-  put32(bytes + 16, checksum);
-  if (number != 1)
-    return volume_header_size;
-  put64(bytes + 20, total_size);
-  return first_volume_header_size;
+  return put_volume_header({identifier, number, data_bytes, checksum, total_size}, bytes);
 }
 
 void volume_set_writer::open_volume() {

@@ -1,12 +1,9 @@
-// A file written as a numbered set of volume files, each with its header,
-// spread over as many diskettes as it takes.
-//
-// Volume file: magic 0xE5A6203C, set identifier, volume number (1 first),
-// data bytes in this volume, their Adler-32, and in volume 1 only the 64-bit
-// size of the whole file; all little-endian; then the data.
+// A file written as a numbered set of volume files, each with its header
+// (volume_header.h), spread over as many diskettes as it takes.
 #ifndef BUILDER_VOLUME_SET_WRITER_H
 #define BUILDER_VOLUME_SET_WRITER_H
 
+#include "builder/volume_header.h"
 #include "payload/file_interfaces.h"
 #include "payload/win32_dirspace.h"
 
@@ -15,10 +12,6 @@
 #include <vector>
 
 class volume_prompter;
-
-constexpr uint32_t volume_magic = 0xE5A6203Cu;
-constexpr uint32_t first_volume_header_size = 28;
-constexpr uint32_t volume_header_size = 20;
 
 class volume_set_writer : public output_file {
 public:

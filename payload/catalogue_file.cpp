@@ -1,6 +1,6 @@
 #include "payload/catalogue_file.h"
 
-#include "payload/zip_format.h"
+#include "platform/core/byte_order.h"
 
 #include <memory>
 #include <new>
@@ -45,9 +45,9 @@ private:
 bool read_catalogue(input_file& stream, const void* entries[catalogue_count], char** strings) {
   uint8_t header[catalogue_header_size];
   if (!read_exactly(stream, header, catalogue_header_size) ||
-      read_le32(header) != static_cast<uint32_t>(catalogue_count))
+      platform::le32(header) != static_cast<uint32_t>(catalogue_count))
     return false;
-  const uint32_t size = read_le32(header + 4);
+  const uint32_t size = platform::le32(header + 4);
   const int64_t stream_size = stream.size();
   if (stream.error != file_ok || size == 0 || stream_size < catalogue_strings_start ||
       size > stream_size - catalogue_strings_start)
@@ -62,7 +62,7 @@ bool read_catalogue(input_file& stream, const void* entries[catalogue_count], ch
 
   const terminator_map terminators(reinterpret_cast<const uint8_t*>(area.get()), size);
   for (int i = 0; i < catalogue_count; ++i) {
-    const uint32_t offset = read_le32(offsets + 4 * i);
+    const uint32_t offset = platform::le32(offsets + 4 * i);
     if (!terminators.terminated(i, offset))
       return false;
     entries[i] = area.get() + offset;

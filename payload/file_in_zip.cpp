@@ -42,18 +42,20 @@ bool file_in_zip::read_local_header() {
     error = read_failed;
     return false;
   }
-  bool consistent = count == local_header_size && read_le32(header) == local_header_signature &&
-                    read_le16(header + 8) == entry.method();
+  bool consistent = count == local_header_size &&
+                    platform::le32(header) == local_header_signature &&
+                    platform::le16(header + local_method) == entry.method();
   // With a data descriptor the local header holds no CRC and sizes.
-  if (consistent && (read_le16(header + 6) & flag_data_descriptor) == 0)
-    consistent = read_le32(header + 14) == entry.crc() &&
-                 read_le32(header + 18) == entry.compressed_size() &&
-                 read_le32(header + 22) == entry.uncompressed_size();
+  if (consistent && (platform::le16(header + local_flags) & flag_data_descriptor) == 0)
+    consistent = platform::le32(header + local_crc) == entry.crc() &&
+                 platform::le32(header + local_compressed_size) == entry.compressed_size() &&
+                 platform::le32(header + local_uncompressed_size) == entry.uncompressed_size();
   if (!consistent) {
     error = bad_format;
     return false;
   }
-  data_start = position + local_header_size + read_le16(header + 26) + read_le16(header + 28);
+  data_start = position + local_header_size + platform::le16(header + local_name_length) +
+               platform::le16(header + local_extra_length);
   return true;
 }
 

@@ -73,14 +73,16 @@ bool zip_file::read_at(int64_t position, void* buffer, uint32_t length, uint32_t
 }
 
 bool zip_file::find_end_record(int64_t* position) {
-  const int64_t limit = archive_size > 18 ? archive_size - 18 : 0;
+  // The last place a whole end record (without its comment) can begin.
+  const int64_t tail = end_record_size - signature_size;
+  const int64_t limit = archive_size > tail ? archive_size - tail : 0;
   const int64_t span = limit == 0 ? 0 : std::min(limit - 1, scan_range);
   std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[scan_block_size]);
   if (!block) {
     error = out_of_memory;
     return false;
   }
-  for (int64_t back = 4; back < span;) {
+  for (int64_t back = signature_size; back < span;) {
     back = std::min(back + scan_step, span);
     const int64_t start = limit - back;
     const auto length = static_cast<uint32_t>(std::min(back, scan_block_size));
@@ -89,8 +91,8 @@ bool zip_file::find_end_record(int64_t* position) {
       error = read_failed;
       return false;
     }
-    for (int64_t i = length - 4; i >= 0; --i) {
-      if (read_le32(block.get() + i) == end_record_signature) {
+    for (int64_t i = length - signature_size; i >= 0; --i) {
+      if (platform::le32(block.get() + i) == end_record_signature) {
         *position = start + i;
         error = file_ok;
         return true;
@@ -108,12 +110,13 @@ void zip_file::read_directory(int64_t end_position) {
     error = read_failed;
     return;
   }
-  const uint16_t entries_here = read_le16(record + 8);
-  const uint32_t size = read_le32(record + 12);
-  const uint32_t recorded_offset = read_le32(record + 16);
+  const uint16_t entries_here = platform::le16(record + end_entries_on_disk);
+  const uint32_t size = platform::le32(record + end_directory_size);
+  const uint32_t recorded_offset = platform::le32(record + end_directory_offset);
   // The sum is taken in 64 bits: a directory that wraps around 4 GiB is no directory.
-  if (count != end_record_size || read_le16(record + 4) != 0 || read_le16(record + 6) != 0 ||
-      entries_here != read_le16(record + 10) || entries_here == 0 ||
+  if (count != end_record_size || platform::le16(record + end_disk_number) != 0 ||
+      platform::le16(record + end_directory_disk) != 0 ||
+      entries_here != platform::le16(record + end_entries_total) || entries_here == 0 ||
       static_cast<int64_t>(recorded_offset) + size > end_position ||
       static_cast<uint64_t>(entries_here) * central_entry_size > size) {
     error = bad_format;

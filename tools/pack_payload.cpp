@@ -5,6 +5,9 @@
 //   pack_payload ARCHIVE MEMBER...       members are named by their file names
 //   pack_payload --append IMAGE ARCHIVE  unless IMAGE ends with ARCHIVE already
 
+#include "payload/zip_format.h"
+#include "platform/core/byte_order.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -21,15 +24,21 @@ constexpr uint16_t dos_date = (1 << 5) | 1;
 constexpr uint16_t dos_time = 0;
 constexpr uint16_t version_needed = 20;
 
-void put16(std::string* out, uint16_t value) {
-  out->push_back(static_cast<char>(value & 0xFF));
-  out->push_back(static_cast<char>(value >> 8));
-}
+using platform::put16;
+using platform::put32;
 
-void put32(std::string* out, uint32_t value) {
-  put16(out, static_cast<uint16_t>(value & 0xFFFF));
-  put16(out, static_cast<uint16_t>(value >> 16));
-}
+// Local header and central directory entry share the run of fields from
+// "version needed" to the extra field's length; in the central entry it
+// lies two bytes further on.
+constexpr uint32_t central_shift = central_version_needed - local_version_needed;
+static_assert(central_extra_length - local_extra_length == central_shift);
+
+struct member_fields {
+  uint32_t crc;
+  uint32_t compressed;
+  uint32_t size;
+  uint16_t name_length;
+};
 
 std::optional<std::string> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,20 +73,47 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The header fields local header and central directory entry share, from
-// "version needed" to the extra field length.
-void put_common_fields(std::string* out, uint32_t crc, size_t compressed, size_t size,
-                       const std::string& name) {
-  put16(out, version_needed);
-  put16(out, 0);
-  put16(out, Z_DEFLATED);
-  put16(out, dos_time);
-  put16(out, dos_date);
-  put32(out, crc);
-  put32(out, static_cast<uint32_t>(compressed));
-  put32(out, static_cast<uint32_t>(size));
-  put16(out, static_cast<uint16_t>(name.size()));
-  put16(out, 0);
+// The shared run, at the local header's offsets from record.
+void put_common_fields(uint8_t* record, const member_fields& member) {
+  put16(record + local_version_needed, version_needed);
+  put16(record + local_method, method_deflated);
+  put16(record + local_time, dos_time);
+  put16(record + local_date, dos_date);
+  put32(record + local_crc, member.crc);
+  put32(record + local_compressed_size, member.compressed);
+  put32(record + local_uncompressed_size, member.size);
+  put16(record + local_name_length, member.name_length);
+}
+
+template <size_t size> void append_record(std::string* out, const uint8_t (&record)[size]) {
+  out->append(reinterpret_cast<const char*>(record), size);
+}
+
+void append_local_header(std::string* out, const member_fields& member) {
+  uint8_t record[local_header_size] = {};
+  put32(record, local_header_signature);
+  put_common_fields(record, member);
+  append_record(out, record);
+}
+
+void append_central_entry(std::string* out, const member_fields& member, uint32_t offset) {
+  uint8_t record[central_entry_size] = {};
+  put32(record, central_entry_signature);
+  put16(record + central_version_made_by, version_needed);
+  put_common_fields(record + central_shift, member);
+  put32(record + central_local_header_offset, offset);
+  append_record(out, record);
+}
+
+void append_end_record(std::string* out, uint16_t count, uint32_t directory_size,
+                       uint32_t directory_offset) {
+  uint8_t record[end_record_size] = {};
+  put32(record, end_record_signature);
+  put16(record + end_entries_on_disk, count);
+  put16(record + end_entries_total, count);
+  put32(record + end_directory_size, directory_size);
+  put32(record + end_directory_offset, directory_offset);
+  append_record(out, record);
 }
 
 int pack(const std::string& archive_path, char** members, int count) {
@@ -96,34 +132,23 @@ int pack(const std::string& archive_path, char** members, int count) {
       std::cerr << path << ": cannot be deflated\n";
       return 1;
     }
-    const auto crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data->data()), static_cast<uInt>(data->size())));
+    const member_fields member{
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data->data()),
+                                    static_cast<uInt>(data->size()))),
+        static_cast<uint32_t>(packed->size()), static_cast<uint32_t>(data->size()),
+        static_cast<uint16_t>(name.size())};
     const auto offset = static_cast<uint32_t>(archive.size());
 
-    put32(&archive, 0x04034b50);
-    put_common_fields(&archive, crc, packed->size(), data->size(), name);
+    append_local_header(&archive, member);
     archive += name + *packed;
 
-    put32(&directory, 0x02014b50);
-    put16(&directory, version_needed);
-    put_common_fields(&directory, crc, packed->size(), data->size(), name);
-    put16(&directory, 0); // comment length
-    put16(&directory, 0); // disk
-    put16(&directory, 0); // internal attributes
-    put32(&directory, 0); // external attributes
-    put32(&directory, offset);
+    append_central_entry(&directory, member, offset);
     directory += name;
   }
   const auto directory_offset = static_cast<uint32_t>(archive.size());
   archive += directory;
-  put32(&archive, 0x06054b50);
-  put16(&archive, 0);
-  put16(&archive, 0);
-  put16(&archive, static_cast<uint16_t>(count));
-  put16(&archive, static_cast<uint16_t>(count));
-  put32(&archive, static_cast<uint32_t>(directory.size()));
-  put32(&archive, directory_offset);
-  put16(&archive, 0);
+  append_end_record(&archive, static_cast<uint16_t>(count), static_cast<uint32_t>(directory.size()),
+                    directory_offset);
 
   std::ofstream out(archive_path, std::ios::binary | std::ios::trunc);
   out.write(archive.data(), static_cast<std::streamsize>(archive.size()));

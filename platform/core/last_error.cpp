@@ -24,55 +24,49 @@ UINT WINAPI SetErrorMode(UINT mode) {
 }
 
 namespace platform {
+namespace {
+
+// What a file call's errno is to a Windows program.
+const errno_meaning file_errors[] = {
+    {0, ERROR_SUCCESS},
+    {ENOENT, ERROR_FILE_NOT_FOUND},
+    {ENOTDIR, ERROR_PATH_NOT_FOUND},
+    {ELOOP, ERROR_PATH_NOT_FOUND},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {EACCES, ERROR_ACCESS_DENIED},
+    {EPERM, ERROR_ACCESS_DENIED},
+    {EISDIR, ERROR_ACCESS_DENIED},
+    {EBADF, ERROR_INVALID_HANDLE},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+    {EROFS, ERROR_WRITE_PROTECT},
+    {ENOMEDIUM, ERROR_NOT_READY},
+    {ENXIO, ERROR_NOT_READY},
+    {ENODEV, ERROR_NOT_READY},
+    {EBUSY, ERROR_SHARING_VIOLATION},
+    {ETXTBSY, ERROR_SHARING_VIOLATION},
+    {EXDEV, ERROR_NOT_SAME_DEVICE},
+    {EOPNOTSUPP, ERROR_NOT_SUPPORTED},
+    {EEXIST, ERROR_FILE_EXISTS},
+    {EINVAL, ERROR_INVALID_PARAMETER},
+    {ENOSPC, ERROR_DISK_FULL},
+    {EDQUOT, ERROR_DISK_FULL},
+    {EFBIG, ERROR_DISK_FULL},
+    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+};
+
+} // namespace
+
+DWORD win32_error_in(const errno_meaning* table, size_t size, int error, DWORD otherwise) {
+  for (size_t i = 0; i < size; ++i)
+    if (table[i].error == error)
+      return table[i].code;
+  return otherwise;
+}
 
 DWORD win32_error_from_errno(int error) {
-  switch (error) {
-  case 0:
-    return ERROR_SUCCESS;
-  case ENOENT:
-    return ERROR_FILE_NOT_FOUND;
-  case ENOTDIR:
-  case ELOOP:
-    return ERROR_PATH_NOT_FOUND;
-  case EMFILE:
-  case ENFILE:
-    return ERROR_TOO_MANY_OPEN_FILES;
-  case EACCES:
-  case EPERM:
-  case EISDIR:
-    return ERROR_ACCESS_DENIED;
-  case EBADF:
-    return ERROR_INVALID_HANDLE;
-  case ENOMEM:
-    return ERROR_NOT_ENOUGH_MEMORY;
-  case EROFS:
-    return ERROR_WRITE_PROTECT;
-  case ENOMEDIUM:
-  case ENXIO:
-  case ENODEV:
-    return ERROR_NOT_READY;
-  case EBUSY:
-  case ETXTBSY:
-    return ERROR_SHARING_VIOLATION;
-  case EXDEV:
-    return ERROR_NOT_SAME_DEVICE;
-  case EOPNOTSUPP:
-    return ERROR_NOT_SUPPORTED;
-  case EEXIST:
-    return ERROR_FILE_EXISTS;
-  case EINVAL:
-    return ERROR_INVALID_PARAMETER;
-  case ENOSPC:
-  case EDQUOT:
-  case EFBIG:
-    return ERROR_DISK_FULL;
-  case ENAMETOOLONG:
-    return ERROR_FILENAME_EXCED_RANGE;
-  case ENOTEMPTY:
-    return ERROR_DIR_NOT_EMPTY;
-  default:
-    return ERROR_GEN_FAILURE;
-  }
+  return win32_error_in(file_errors, error, ERROR_GEN_FAILURE);
 }
 
 } // namespace platform

@@ -1,15 +1,10 @@
 #include "platform/fat/boot_parameters.h"
 
+#include "platform/core/byte_order.h"
+#include "platform/fat/fat_layout.h"
+
 namespace platform::fat {
 namespace {
-
-uint32_t le16(const uint8_t* p) {
-  return p[0] | (p[1] << 8);
-}
-
-uint32_t le32(const uint8_t* p) {
-  return le16(p) | (le16(p + 2) << 16);
-}
 
 // Sectors a FAT may have beyond twice what its clusters need.
 constexpr uint32_t fat_slack_sectors = 8;
@@ -22,15 +17,15 @@ bool power_of_two(uint32_t n) {
 
 bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
   boot_parameters p;
-  p.bytes_per_sector = le16(sector + 11);
-  p.sectors_per_cluster = sector[13];
-  p.reserved_sectors = le16(sector + 14);
-  p.fat_count = sector[16];
-  p.root_entries = le16(sector + 17);
-  p.total_sectors = le16(sector + 19);
+  p.bytes_per_sector = le16(sector + bpb_bytes_per_sector);
+  p.sectors_per_cluster = sector[bpb_sectors_per_cluster];
+  p.reserved_sectors = le16(sector + bpb_reserved_sectors);
+  p.fat_count = sector[bpb_fat_count];
+  p.root_entries = le16(sector + bpb_root_entries);
+  p.total_sectors = le16(sector + bpb_total_sectors_16);
   if (p.total_sectors == 0)
-    p.total_sectors = le32(sector + 32);
-  p.sectors_per_fat = le16(sector + 22);
+    p.total_sectors = le32(sector + bpb_total_sectors_32);
+  p.sectors_per_fat = le16(sector + bpb_sectors_per_fat);
 
   if (!power_of_two(p.bytes_per_sector) || p.bytes_per_sector < 512 || p.bytes_per_sector > 4096)
     return false;
@@ -41,7 +36,8 @@ bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
     return false;
   if (p.fat_count != 1 && p.fat_count != 2)
     return false;
-  uint32_t root_sectors = (p.root_entries * 32 + p.bytes_per_sector - 1) / p.bytes_per_sector;
+  uint32_t root_sectors =
+      (p.root_entries * dir_entry_size + p.bytes_per_sector - 1) / p.bytes_per_sector;
   uint64_t meta_sectors =
       uint64_t(p.reserved_sectors) + uint64_t(p.fat_count) * p.sectors_per_fat + root_sectors;
   if (p.total_sectors <= meta_sectors)
@@ -62,7 +58,7 @@ bool parse_boot_parameters(const uint8_t* sector, boot_parameters* out) {
     return false;
 
   p.root_offset = p.fat_offset(p.fat_count);
-  p.root_bytes = p.root_entries * 32;
+  p.root_bytes = p.root_entries * dir_entry_size;
   p.data_offset = (meta_sectors)*p.bytes_per_sector;
   p.cluster_bytes = p.sectors_per_cluster * p.bytes_per_sector;
   *out = p;

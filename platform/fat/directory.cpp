@@ -11,7 +11,6 @@
 namespace platform::fat {
 namespace {
 
-constexpr uint8_t long_name_last_part = 0x40;
 // What a FAT12/FAT16 directory can hold.
 constexpr size_t most_slots = 65536;
 // An entry with the longest long name.
@@ -27,18 +26,19 @@ public:
 
   // Part buffers are kept from name to name: no allocation per entry.
   void add(const directory_entry& part, size_t slot) {
-    size_t sequence = part.bytes[0] & 0x1F;
-    if (part.bytes[0] & long_name_last_part) {
+    size_t sequence = part.bytes[ldir_sequence] & ldir_sequence_mask;
+    if (part.bytes[ldir_sequence] & ldir_last_part) {
       if (parts_.size() < sequence)
         parts_.resize(sequence);
       for (size_t i = 0; i < sequence; ++i)
         parts_[i].clear();
       count_ = sequence;
       first_slot_ = slot;
-      checksum_ = part.bytes[13];
+      checksum_ = part.bytes[ldir_checksum];
       remaining_ = static_cast<int>(sequence);
     }
-    if (sequence == 0 || static_cast<int>(sequence) != remaining_ || part.bytes[13] != checksum_) {
+    if (sequence == 0 || static_cast<int>(sequence) != remaining_ ||
+        part.bytes[ldir_checksum] != checksum_) {
       reset();
       return;
     }
@@ -54,7 +54,7 @@ public:
       return false;
     whole_.clear();
     for (size_t i = 0; i < count_; ++i) {
-      if (i + 1 < count_ && parts_[i].size() != 13)
+      if (i + 1 < count_ && parts_[i].size() != ldir_units)
         return false; // only the last part may end early
       whole_ += parts_[i];
     }
@@ -91,15 +91,15 @@ DWORD directory::load(file_system& fs, uint32_t cluster) {
   DWORD error = ERROR_SUCCESS;
   if (cluster == 0) {
     clusters_.clear();
-    slots_.resize(p.root_bytes / 32);
-    error = disk.read_metadata(p.root_offset, slots_.data(), slots_.size() * 32);
+    slots_.resize(p.root_bytes / dir_entry_size);
+    error = disk.read_metadata(p.root_offset, slots_.data(), slots_.size() * dir_entry_size);
   } else if (!fs.fat().chain(cluster, &clusters_) ||
-             uint64_t(clusters_.size()) * p.cluster_bytes > most_slots * 32) {
+             uint64_t(clusters_.size()) * p.cluster_bytes > most_slots * dir_entry_size) {
     error = ERROR_FILE_CORRUPT;
   } else {
-    slots_.resize(clusters_.size() * p.cluster_bytes / 32);
+    slots_.resize(clusters_.size() * p.cluster_bytes / dir_entry_size);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(slots_.data());
-    error = fs.for_each_run(clusters_, 0, slots_.size() * 32,
+    error = fs.for_each_run(clusters_, 0, slots_.size() * dir_entry_size,
                             [&](uint64_t at, uint64_t done, uint64_t length) {
                               return disk.read_metadata(at, bytes + done, length);
                             });
@@ -132,9 +132,10 @@ size_t directory::next_end_from(size_t slot) const {
 uint64_t directory::slot_offset(size_t slot) const {
   const boot_parameters& p = fs_->parameters();
   if (clusters_.empty())
-    return p.root_offset + uint64_t(slot) * 32;
-  size_t per_cluster = p.cluster_bytes / 32;
-  return p.cluster_offset(clusters_[slot / per_cluster]) + uint64_t(slot % per_cluster) * 32;
+    return p.root_offset + uint64_t(slot) * dir_entry_size;
+  size_t per_cluster = p.cluster_bytes / dir_entry_size;
+  return p.cluster_offset(clusters_[slot / per_cluster]) +
+         uint64_t(slot % per_cluster) * dir_entry_size;
 }
 
 std::vector<named_entry> directory::entries() const {
@@ -174,7 +175,8 @@ template <class F> bool directory::for_each_entry(F f) const {
     if (long_name.pending() && !long_name.take(e, &name, &first_slot))
       name.clear();
     // An entry without an 8.3 name could be neither listed nor opened.
-    if (e.is_volume_label() || e.is_dot() || memcmp(e.bytes, "           ", 11) == 0)
+    if (e.is_volume_label() || e.is_dot() ||
+        memcmp(e.bytes + dir_name, "           ", dir_name_size) == 0)
       continue;
     if (f(slot, first_slot, name))
       return true;
@@ -187,7 +189,7 @@ namespace {
 // A component that is a plain 8.3 name matches an entry by its 11 bytes,
 // without making text of each entry's name.
 struct short_name_key {
-  uint8_t name[11];
+  uint8_t name[dir_name_size];
   bool usable = false;
 
   explicit short_name_key(const std::string& wanted) {
@@ -195,12 +197,12 @@ struct short_name_key {
     usable = make_short_name(wanted, name, &case_bits);
   }
   bool matches(const directory_entry& entry) const {
-    if (memcmp(entry.bytes, name, 11) == 0)
+    if (memcmp(entry.bytes + dir_name, name, dir_name_size) == 0)
       return true;
-    uint8_t first = entry.bytes[0] == 0x05 ? slot_deleted : entry.bytes[0];
+    uint8_t first = entry.bytes[0] == slot_escaped_e5 ? slot_deleted : entry.bytes[0];
     if (ascii_upper(static_cast<char>(first)) != static_cast<char>(name[0]))
       return false;
-    for (int i = 1; i < 11; ++i)
+    for (size_t i = 1; i < dir_name_size; ++i)
       if (ascii_upper(static_cast<char>(entry.bytes[i])) != static_cast<char>(name[i]))
         return false;
     return true;
@@ -209,8 +211,8 @@ struct short_name_key {
 
 // The index key of an entry: its 8.3 name as short_name_key compares it.
 std::string index_key(const directory_entry& entry) {
-  std::string key(reinterpret_cast<const char*>(entry.bytes), 11);
-  if (entry.bytes[0] == 0x05)
+  std::string key(reinterpret_cast<const char*>(entry.bytes + dir_name), dir_name_size);
+  if (entry.bytes[0] == slot_escaped_e5)
     key[0] = static_cast<char>(slot_deleted);
   for (char& c : key)
     c = ascii_upper(c);
@@ -224,7 +226,7 @@ bool indexable(const directory_entry& entry) {
 // What for_each_entry hands on, as far as the slot itself tells.
 bool listable(const directory_entry& entry) {
   return indexable(entry) && !entry.is_volume_label() && !entry.is_dot() &&
-         memcmp(entry.bytes, "           ", 11) != 0;
+         memcmp(entry.bytes + dir_name, "           ", dir_name_size) != 0;
 }
 
 } // namespace
@@ -246,7 +248,7 @@ bool directory::find(const std::string& component, named_entry* out) {
 }
 
 // The first listed entry of that name, as the scan in slot order finds it.
-bool directory::find_by_index(const uint8_t name[11], named_entry* out) {
+bool directory::find_by_index(const uint8_t name[dir_name_size], named_entry* out) {
   if (!indexed_) {
     for (size_t slot = 0; slot < slots_.size(); ++slot)
       if (indexable(slots_[slot]))
@@ -254,7 +256,8 @@ bool directory::find_by_index(const uint8_t name[11], named_entry* out) {
     indexed_ = true;
   }
   size_t found = first_end_;
-  auto range = by_short_name_.equal_range(std::string(reinterpret_cast<const char*>(name), 11));
+  auto range =
+      by_short_name_.equal_range(std::string(reinterpret_cast<const char*>(name), dir_name_size));
   for (auto it = range.first; it != range.second; ++it)
     if (it->second < found && listable(slots_[it->second]))
       found = it->second;
@@ -296,7 +299,7 @@ DWORD directory::add(const directory_entry& entry, uint64_t* offset) {
     if (error != ERROR_SUCCESS)
       return error;
     clusters_.push_back(cluster);
-    slots_.resize(slots_.size() + fs_->parameters().cluster_bytes / 32);
+    slots_.resize(slots_.size() + fs_->parameters().cluster_bytes / dir_entry_size);
     for (size_t added = slot; added < slots_.size(); ++added)
       enter_slot(added);
   }
@@ -381,7 +384,7 @@ void directory::patch(uint64_t offset, const uint8_t* bytes, size_t length) {
                   static_cast<size_t>(to - from));
   };
   if (clusters_.empty()) {
-    take(p.root_offset, slots_.size() * 32, 0);
+    take(p.root_offset, slots_.size() * dir_entry_size, 0);
     return;
   }
   if (end <= p.data_offset)
@@ -392,9 +395,10 @@ void directory::patch(uint64_t offset, const uint8_t* bytes, size_t length) {
 
 void directory::patch_slots(size_t first_byte, const uint8_t* bytes, size_t length) {
   const size_t end = first_byte + length;
-  for (size_t slot = first_byte / 32; slot * 32 < end; ++slot) {
-    size_t from = std::max(first_byte, slot * 32), to = std::min(end, slot * 32 + 32);
-    uint8_t* at = slots_[slot].bytes + (from - slot * 32);
+  for (size_t slot = first_byte / dir_entry_size; slot * dir_entry_size < end; ++slot) {
+    size_t from = std::max(first_byte, slot * dir_entry_size),
+           to = std::min(end, slot * dir_entry_size + dir_entry_size);
+    uint8_t* at = slots_[slot].bytes + (from - slot * dir_entry_size);
     const uint8_t* in = bytes + (from - first_byte);
     if (memcmp(at, in, to - from) == 0)
       continue;
@@ -411,11 +415,11 @@ DWORD directory::write_slots(size_t first, size_t last) {
   while (first <= last) {
     size_t end = first + 1;
     while (end <= last && end - first < most_written_slots &&
-           slot_offset(end) == slot_offset(end - 1) + 32)
+           slot_offset(end) == slot_offset(end - 1) + dir_entry_size)
       ++end;
-    size_t length = (end - first) * 32;
+    size_t length = (end - first) * dir_entry_size;
     uint64_t offset = slot_offset(first);
-    uint8_t old[most_written_slots * 32];
+    uint8_t old[most_written_slots * dir_entry_size];
     DWORD error = disk.read_metadata(offset, old, length);
     if (error == ERROR_SUCCESS)
       error = fs_->write_metadata(offset, slots_.data() + first, old, length);

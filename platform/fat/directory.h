@@ -69,7 +69,7 @@ public:
 
 private:
   template <class F> bool for_each_entry(F f) const;
-  bool find_by_index(const uint8_t name[11], named_entry* out);
+  bool find_by_index(const uint8_t name[dir_name_size], named_entry* out);
   void mark_long_name_free(const named_entry& named);
   DWORD write_slots(size_t first, size_t last);
   void patch_slots(size_t first_byte, const uint8_t* bytes, size_t length);

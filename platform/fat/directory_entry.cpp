@@ -1,24 +1,13 @@
 #include "platform/fat/directory_entry.h"
 
 #include "platform/core/ascii_text.h"
+#include "platform/core/byte_order.h"
 #include "platform/fat/oem_text.h"
 
 #include <cstring>
 
 namespace platform::fat {
 namespace {
-
-constexpr uint8_t case_lower_base = 0x08;
-constexpr uint8_t case_lower_extension = 0x10;
-
-uint32_t le16(const uint8_t* p) {
-  return p[0] | (p[1] << 8);
-}
-
-void put16(uint8_t* p, uint32_t value) {
-  p[0] = value & 0xFF;
-  p[1] = (value >> 8) & 0xFF;
-}
 
 bool short_name_char(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
@@ -77,41 +66,45 @@ struct tm local(time_t when) {
 
 } // namespace
 
+uint32_t directory_entry::first_cluster() const {
+  return le16(bytes + dir_first_cluster);
+}
+
 void directory_entry::set_first_cluster(uint32_t cluster) {
-  put16(bytes + 26, cluster);
+  put16(bytes + dir_first_cluster, static_cast<uint16_t>(cluster));
 }
 
 uint32_t directory_entry::size() const {
-  return le16(bytes + 28) | (le16(bytes + 30) << 16);
+  return le32(bytes + dir_file_size);
 }
 
 void directory_entry::set_size(uint32_t size) {
-  put16(bytes + 28, size & 0xFFFF);
-  put16(bytes + 30, size >> 16);
+  put32(bytes + dir_file_size, size);
 }
 
 std::string directory_entry::short_name(bool lower_case) const {
-  uint8_t base[8];
-  memcpy(base, bytes, 8);
-  if (base[0] == 0x05)
+  uint8_t base[dir_base_size];
+  memcpy(base, bytes + dir_name, dir_base_size);
+  if (base[0] == slot_escaped_e5)
     base[0] = slot_deleted;
-  std::string name = field_text(base, 8, lower_case && (bytes[12] & case_lower_base));
-  std::string extension =
-      field_text(bytes + 8, 3, lower_case && (bytes[12] & case_lower_extension));
+  const uint8_t case_bits = bytes[dir_case_bits];
+  std::string name = field_text(base, dir_base_size, lower_case && (case_bits & case_lower_base));
+  std::string extension = field_text(bytes + dir_extension, dir_extension_size,
+                                     lower_case && (case_bits & case_lower_extension));
   return utf8_from_oem(extension.empty() ? name : name + "." + extension);
 }
 
 bool directory_entry::same_name(const directory_entry& other) const {
-  return memcmp(bytes, other.bytes, 11) == 0;
+  return memcmp(bytes + dir_name, other.bytes + dir_name, dir_name_size) == 0;
 }
 
-void directory_entry::set_name(const uint8_t name[11], uint8_t case_bits) {
-  memcpy(bytes, name, 11);
-  bytes[12] = case_bits;
+void directory_entry::set_name(const uint8_t name[dir_name_size], uint8_t case_bits) {
+  memcpy(bytes + dir_name, name, dir_name_size);
+  bytes[dir_case_bits] = case_bits;
 }
 
 time_t directory_entry::modified() const {
-  uint32_t date = le16(bytes + 24), time = le16(bytes + 22);
+  uint32_t date = le16(bytes + dir_modified_date), time = le16(bytes + dir_modified_time);
   if (date == 0)
     return 0;
   struct tm t = {};
@@ -127,23 +120,23 @@ time_t directory_entry::modified() const {
 
 void directory_entry::stamp_created(time_t now) {
   struct tm t = local(now);
-  bytes[13] = static_cast<uint8_t>((t.tm_sec & 1) * 100);
-  put16(bytes + 14, dos_time(t));
-  put16(bytes + 16, dos_date(t));
+  bytes[dir_created_hundredths] = static_cast<uint8_t>((t.tm_sec & 1) * 100);
+  put16(bytes + dir_created_time, dos_time(t));
+  put16(bytes + dir_created_date, dos_date(t));
   stamp_modified(now);
 }
 
 void directory_entry::stamp_modified(time_t now) {
   struct tm t = local(now);
-  put16(bytes + 18, dos_date(t));
-  put16(bytes + 22, dos_time(t));
-  put16(bytes + 24, dos_date(t));
+  put16(bytes + dir_accessed_date, dos_date(t));
+  put16(bytes + dir_modified_time, dos_time(t));
+  put16(bytes + dir_modified_date, dos_date(t));
 }
 
 uint8_t directory_entry::name_checksum() const {
   uint8_t sum = 0;
-  for (int i = 0; i < 11; ++i)
-    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + bytes[i]);
+  for (size_t i = 0; i < dir_name_size; ++i)
+    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + bytes[dir_name + i]);
   return sum;
 }
 
@@ -152,9 +145,10 @@ std::string without_trailing_dots(const std::string& component) {
   return end == std::string::npos ? std::string() : component.substr(0, end + 1);
 }
 
-bool make_short_name(const std::string& component, uint8_t name[11], uint8_t* case_bits) {
+bool make_short_name(const std::string& component, uint8_t name[dir_name_size],
+                     uint8_t* case_bits) {
   std::string text = without_trailing_dots(component);
-  memset(name, ' ', 11);
+  memset(name, ' ', dir_name_size);
   *case_bits = 0;
   size_t dot = text.find('.');
   if (text.empty() || dot == 0 ||
@@ -162,13 +156,13 @@ bool make_short_name(const std::string& component, uint8_t name[11], uint8_t* ca
     return false;
   std::string base = text.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-  return fill_part(base, name, 8, case_lower_base, case_bits) &&
-         fill_part(extension, name + 8, 3, case_lower_extension, case_bits);
+  return fill_part(base, name, dir_base_size, case_lower_base, case_bits) &&
+         fill_part(extension, name + dir_base_size, dir_extension_size, case_lower_extension,
+                   case_bits);
 }
 
 bool append_long_name_part(const directory_entry& part, std::u16string* name) {
-  static const int offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-  for (int offset : offsets) {
+  for (size_t offset : ldir_unit_offsets) {
     char16_t c = static_cast<char16_t>(le16(part.bytes + offset));
     if (c == 0)
       return false;

@@ -2,29 +2,24 @@
 #ifndef PLATFORM_FAT_DIRECTORY_ENTRY_H
 #define PLATFORM_FAT_DIRECTORY_ENTRY_H
 
+#include "platform/fat/fat_layout.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
 
 namespace platform::fat {
 
-constexpr uint8_t attribute_read_only = 0x01;
-constexpr uint8_t attribute_volume_label = 0x08;
-constexpr uint8_t attribute_directory = 0x10;
-constexpr uint8_t attribute_archive = 0x20;
-constexpr uint8_t attribute_long_name = 0x0F;
-
-constexpr uint8_t slot_end = 0x00;
-constexpr uint8_t slot_deleted = 0xE5;
-
 struct directory_entry {
-  uint8_t bytes[32] = {};
+  uint8_t bytes[dir_entry_size] = {};
 
   bool is_end() const { return bytes[0] == slot_end; }
   bool is_deleted() const { return bytes[0] == slot_deleted; }
   bool in_use() const { return !is_end() && !is_deleted(); }
-  uint8_t attributes() const { return bytes[11]; }
-  bool is_long_name_part() const { return (attributes() & 0x3F) == attribute_long_name; }
+  uint8_t attributes() const { return bytes[dir_attributes]; }
+  bool is_long_name_part() const {
+    return (attributes() & attribute_long_name_mask) == attribute_long_name;
+  }
   bool is_volume_label() const {
     return !is_long_name_part() && (attributes() & attribute_volume_label);
   }
@@ -32,7 +27,7 @@ struct directory_entry {
   // "." and "..".
   bool is_dot() const { return bytes[0] == '.'; }
 
-  uint32_t first_cluster() const { return bytes[26] | (bytes[27] << 8); }
+  uint32_t first_cluster() const;
   void set_first_cluster(uint32_t cluster);
   uint32_t size() const;
   void set_size(uint32_t size);
@@ -41,7 +36,7 @@ struct directory_entry {
   // for display.
   std::string short_name(bool lower_case = false) const;
   bool same_name(const directory_entry& other) const;
-  void set_name(const uint8_t name[11], uint8_t case_bits);
+  void set_name(const uint8_t name[dir_name_size], uint8_t case_bits);
 
   // Local time, as DOS keeps it.
   time_t modified() const;
@@ -55,7 +50,7 @@ struct directory_entry {
 // A new entry's 8.3 name from a path component, upper case, with the case
 // bits that keep an all-lower-case part lower-case for display. False when
 // the component is no valid 8.3 name.
-bool make_short_name(const std::string& component, uint8_t name[11], uint8_t* case_bits);
+bool make_short_name(const std::string& component, uint8_t name[dir_name_size], uint8_t* case_bits);
 
 // Windows ignores trailing dots and blanks of a component.
 std::string without_trailing_dots(const std::string& component);

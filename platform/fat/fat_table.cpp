@@ -1,5 +1,6 @@
 #include "platform/fat/fat_table.h"
 
+#include "platform/core/byte_order.h"
 #include "platform/fat/change_log.h"
 #include "platform/fat/floppy_disk.h"
 #include "platform/win32/win32_errors.h"
@@ -35,9 +36,9 @@ bool fat_table::unchanged_on(const floppy_disk& disk) {
 
 uint32_t fat_table::get(uint32_t cluster) const {
   if (type_ == fat_type::fat16)
-    return bytes_[cluster * 2] | (bytes_[cluster * 2 + 1] << 8);
+    return le16(&bytes_[cluster * 2]);
   uint32_t at = cluster + cluster / 2;
-  uint32_t pair = bytes_[at] | (bytes_[at + 1] << 8);
+  uint32_t pair = le16(&bytes_[at]);
   return cluster & 1 ? pair >> 4 : pair & 0xFFF;
 }
 
@@ -50,8 +51,7 @@ void fat_table::set(uint32_t cluster, uint32_t value) {
     lowest_free_ = std::min(lowest_free_, cluster);
   }
   if (type_ == fat_type::fat16) {
-    bytes_[cluster * 2] = value & 0xFF;
-    bytes_[cluster * 2 + 1] = (value >> 8) & 0xFF;
+    put16(&bytes_[cluster * 2], static_cast<uint16_t>(value));
     mark_dirty(cluster * 2);
     mark_dirty(cluster * 2 + 1);
     return;

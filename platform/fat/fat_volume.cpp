@@ -69,10 +69,11 @@ entry_info info_of(const floppy_disk& disk, const directory& parent, const named
   return info;
 }
 
-directory_entry new_entry(const uint8_t name[11], uint8_t case_bits, uint8_t attributes) {
+directory_entry new_entry(const uint8_t name[dir_name_size], uint8_t case_bits,
+                          uint8_t attributes) {
   directory_entry entry;
   entry.set_name(name, case_bits);
-  entry.bytes[11] = attributes;
+  entry.bytes[dir_attributes] = attributes;
   entry.stamp_created(time(nullptr));
   return entry;
 }
@@ -170,7 +171,7 @@ DWORD fat_volume::open_admitted(const std::string& path, bool write, open_dispos
     if (disposition == open_disposition::open_existing ||
         disposition == open_disposition::truncate_existing)
       return ERROR_FILE_NOT_FOUND;
-    uint8_t name[11], case_bits;
+    uint8_t name[dir_name_size], case_bits;
     if (!make_short_name(p.leaf, name, &case_bits))
       return ERROR_INVALID_NAME;
     entry = new_entry(name, case_bits, attribute_archive);
@@ -216,7 +217,7 @@ DWORD fat_volume::rename(const std::string& from, const std::string& to) {
   // Only a change of letter case may find the source itself.
   if (target.exists && !(same_directory && target.named.slot == source.named.slot))
     return ERROR_ALREADY_EXISTS;
-  uint8_t name[11], case_bits;
+  uint8_t name[dir_name_size], case_bits;
   if (!make_short_name(target.leaf, name, &case_bits))
     return ERROR_INVALID_NAME;
   directory_entry moved = source.named.entry;
@@ -256,7 +257,7 @@ DWORD fat_volume::make_dir(const std::string& path) {
     return error;
   if (p.exists)
     return ERROR_ALREADY_EXISTS;
-  uint8_t name[11], case_bits;
+  uint8_t name[dir_name_size], case_bits;
   if (!make_short_name(p.leaf, name, &case_bits))
     return ERROR_INVALID_NAME;
 
@@ -267,16 +268,16 @@ DWORD fat_volume::make_dir(const std::string& path) {
     return m.fs().finish(error);
   directory_entry dots[2];
   for (int i = 0; i < 2; ++i) {
-    uint8_t dot_name[11];
-    for (int j = 0; j < 11; ++j)
-      dot_name[j] = j <= i ? '.' : ' ';
+    uint8_t dot_name[dir_name_size];
+    for (size_t j = 0; j < dir_name_size; ++j)
+      dot_name[j] = j <= size_t(i) ? '.' : ' ';
     dots[i] = new_entry(dot_name, 0, attribute_directory);
   }
   dots[0].set_first_cluster(cluster);
   dots[1].set_first_cluster(p.parent->cluster());
-  uint8_t both[64];
-  std::copy(dots[0].bytes, dots[0].bytes + 32, both);
-  std::copy(dots[1].bytes, dots[1].bytes + 32, both + 32);
+  uint8_t both[2 * dir_entry_size];
+  std::copy(dots[0].bytes, dots[0].bytes + dir_entry_size, both);
+  std::copy(dots[1].bytes, dots[1].bytes + dir_entry_size, both + dir_entry_size);
   error = m.disk().write(m.fs().parameters().cluster_offset(cluster), both, sizeof both);
   if (error == ERROR_SUCCESS)
     error = m.fs().store_fat();

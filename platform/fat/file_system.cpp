@@ -213,7 +213,7 @@ DWORD file_system::write(uint64_t entry_offset, directory_entry* entry, uint64_t
   if (error != ERROR_SUCCESS)
     return error;
   entry->set_size(static_cast<uint32_t>(std::max(old_size, end)));
-  entry->bytes[11] |= attribute_archive;
+  entry->bytes[dir_attributes] |= attribute_archive;
   entry->stamp_modified(time(nullptr));
   return write_entry(entry_offset, *entry, before);
 }
@@ -230,7 +230,7 @@ DWORD file_system::resize(uint64_t entry_offset, directory_entry* entry, uint32_
   entry->set_size(size);
   if (keep == 0)
     entry->set_first_cluster(0);
-  entry->bytes[11] |= attribute_archive;
+  entry->bytes[dir_attributes] |= attribute_archive;
   entry->stamp_modified(time(nullptr));
   error = write_entry(entry_offset, *entry, before);
   if (error != ERROR_SUCCESS || keep >= clusters.size())

@@ -1,9 +1,11 @@
 #include "platform/fat/floppy_disk.h"
 
+#include "platform/core/last_error.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/host/disk_test_hook.h"
 #include "platform/host/host_calls.h"
 #include "platform/host/udisks_device.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/win32/win32_errors.h"
 
 #include <algorithm>
@@ -49,37 +51,32 @@ uint64_t sector_end(uint64_t offset) {
   return (offset + sector_unit - 1) / sector_unit * sector_unit;
 }
 
-// No disk in the drive, or no drive.
-bool no_medium(int error) {
-  return error == ENOMEDIUM || error == ENXIO || error == ENODEV;
-}
-
-bool refused(int error) {
-  return error == EROFS || error == EACCES || error == EPERM;
-}
-
 // What the user's permissions refused, which UDisks2 may grant; EROFS is
 // the medium's write protection, which nobody can lift.
 bool permission_refused(int error) {
   return error == EACCES || error == EPERM;
 }
 
+// A drive reads errno otherwise than the file calls: no disk in the drive,
+// or no drive, is a drive not ready; any refusal is write protection.
+const errno_meaning drive_errors[] = {
+    {ENOMEDIUM, ERROR_NOT_READY},  {ENXIO, ERROR_NOT_READY},     {ENODEV, ERROR_NOT_READY},
+    {ENOENT, ERROR_NOT_READY},     {ENOTDIR, ERROR_NOT_READY},   {EROFS, ERROR_WRITE_PROTECT},
+    {EACCES, ERROR_WRITE_PROTECT}, {EPERM, ERROR_WRITE_PROTECT}, {EBUSY, ERROR_SHARING_VIOLATION},
+};
+
+// A drive that refuses to be read is not ready.
 DWORD open_error(int error, bool write) {
-  if (no_medium(error) || error == ENOENT || error == ENOTDIR)
-    return ERROR_NOT_READY;
-  if (refused(error))
-    return write ? ERROR_WRITE_PROTECT : ERROR_NOT_READY;
-  return error == EBUSY ? ERROR_SHARING_VIOLATION : ERROR_GEN_FAILURE;
+  DWORD code = win32_error_in(drive_errors, error, ERROR_GEN_FAILURE);
+  return code == ERROR_WRITE_PROTECT && !write ? ERROR_NOT_READY : code;
 }
 
 // A failed transfer may have moved part of the data; it is never a clean
 // "disk full", which promises that nothing was written.
 DWORD transfer_error(int error, bool write) {
-  if (no_medium(error))
-    return ERROR_NOT_READY;
-  if (refused(error))
-    return write ? ERROR_WRITE_PROTECT : ERROR_READ_FAULT;
-  return write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
+  const DWORD fault = write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
+  DWORD code = win32_error_in(drive_errors, error, fault);
+  return code == ERROR_NOT_READY || (code == ERROR_WRITE_PROTECT && write) ? code : fault;
 }
 
 // A device the user may not open himself is asked of UDisks2, which may ask
@@ -237,22 +234,13 @@ uint8_t* floppy_disk::aligned_room(size_t length) const {
 DWORD floppy_disk::host_read(uint64_t offset, void* buffer, size_t length) const {
   uint64_t from = direct_ ? sector_start(offset) : offset;
   uint64_t to = direct_ ? sector_end(offset + length) : offset + length;
-  uint8_t* at =
-      direct_ ? aligned_room(static_cast<size_t>(to - from)) : static_cast<uint8_t*>(buffer);
-  for (uint64_t done = from; done < to;) {
-    ssize_t got = host_calls().pread(fd_, at + (done - from), static_cast<size_t>(to - done),
-                                     static_cast<off_t>(done));
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      failed_ = true;
-      return transfer_error(errno, false);
-    }
-    if (got == 0) {
-      failed_ = true;
-      return ERROR_READ_FAULT; // the image shrank under us
-    }
-    done += static_cast<uint64_t>(got);
+  const size_t total = static_cast<size_t>(to - from);
+  uint8_t* at = direct_ ? aligned_room(total) : static_cast<uint8_t*>(buffer);
+  transfer_result read = read_all_at(fd_, at, total, from);
+  if (!read.whole(total)) {
+    failed_ = true;
+    // Without an error the image shrank under us.
+    return read.error != 0 ? transfer_error(read.error, false) : ERROR_READ_FAULT;
   }
   if (direct_)
     memcpy(buffer, at + (offset - from), length);
@@ -438,21 +426,15 @@ DWORD floppy_disk::flush_pending() {
 DWORD floppy_disk::host_write(uint64_t offset, const void* buffer, size_t length) {
   uint64_t from = direct_ ? sector_start(offset) : offset;
   uint64_t to = direct_ ? sector_end(offset + length) : offset + length;
+  const size_t total = static_cast<size_t>(to - from);
   const uint8_t* at = static_cast<const uint8_t*>(buffer);
   if (direct_) {
-    size_t total = static_cast<size_t>(to - from);
     uint8_t* room = aligned_room(total + sector_unit);
     uint8_t* edge = room + total;
     auto read_edge = [&](uint64_t sector_offset) -> DWORD {
-      for (size_t done = 0; done < sector_unit;) {
-        ssize_t got = host_calls().pread(fd_, edge + done, sector_unit - done,
-                                         static_cast<off_t>(sector_offset + done));
-        if (got < 0 && errno == EINTR)
-          continue;
-        if (got <= 0)
-          return transfer_error(got < 0 ? errno : EIO, false);
-        done += static_cast<size_t>(got);
-      }
+      transfer_result read = read_all_at(fd_, edge, sector_unit, sector_offset);
+      if (!read.whole(sector_unit))
+        return transfer_error(read.error != 0 ? read.error : EIO, false);
       memcpy(room + (sector_offset - from), edge, sector_unit);
       return ERROR_SUCCESS;
     };
@@ -465,16 +447,9 @@ DWORD floppy_disk::host_write(uint64_t offset, const void* buffer, size_t length
     memcpy(room + (offset - from), buffer, length);
     at = room;
   }
-  for (uint64_t done = from; done < to;) {
-    ssize_t put = host_calls().pwrite(fd_, at + (done - from), static_cast<size_t>(to - done),
-                                      static_cast<off_t>(done));
-    if (put <= 0) {
-      if (put < 0 && errno == EINTR)
-        continue;
-      return transfer_error(put < 0 ? errno : EIO, true);
-    }
-    done += static_cast<uint64_t>(put);
-  }
+  transfer_result written = write_all_at(fd_, at, total, from);
+  if (!written.whole(total))
+    return transfer_error(written.error != 0 ? written.error : EIO, true);
   return ERROR_SUCCESS;
 }
 

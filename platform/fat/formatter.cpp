@@ -2,10 +2,13 @@
 // written beside the old one and renamed over it, so a formatted diskette
 // is a new diskette to every handle of the old one; a block device is
 // written in place.
+#include "platform/core/byte_order.h"
 #include "platform/core/last_error.h"
 #include "platform/fat/device_file.h"
+#include "platform/fat/fat_layout.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
 
@@ -60,43 +63,34 @@ const uint8_t boot_code[] = {
 };
 const char boot_message[] = "This diskette is not bootable.\r\nPress a key to restart.\r\n";
 
-void put16(uint8_t* p, uint32_t value) {
-  p[0] = value & 0xFF;
-  p[1] = (value >> 8) & 0xFF;
-}
-
-void put32(uint8_t* p, uint32_t value) {
-  put16(p, value & 0xFFFF);
-  put16(p + 2, value >> 16);
-}
-
 // Boot sector, both FATs and the empty root directory.
 std::vector<uint8_t> system_area(const diskette_layout& layout) {
   const uint32_t sector = fat::sector_bytes;
-  uint32_t root_sectors = layout.root_entries * 32 / sector;
+  uint32_t root_sectors = layout.root_entries * fat::dir_entry_size / sector;
   std::vector<uint8_t> area((1 + 2 * layout.sectors_per_fat + root_sectors) * sector, 0);
   uint8_t* boot = area.data();
-  const uint8_t jump[3] = {0xEB, 0x3C, 0x90};
-  memcpy(boot, jump, 3);
-  memcpy(boot + 3, "VOLMOBLD", 8);
-  put16(boot + 11, sector);
-  boot[13] = layout.sectors_per_cluster;
-  put16(boot + 14, 1);
-  boot[16] = 2;
-  put16(boot + 17, layout.root_entries);
-  put16(boot + 19, layout.total_sectors);
-  boot[21] = layout.media;
-  put16(boot + 22, layout.sectors_per_fat);
-  put16(boot + 24, layout.sectors_per_track);
-  put16(boot + 26, 2);
-  boot[38] = 0x29;
-  put32(boot + 39, static_cast<uint32_t>(time(nullptr)) ^ (static_cast<uint32_t>(getpid()) << 16));
-  memcpy(boot + 43, "NO NAME    ", 11);
-  memcpy(boot + 54, "FAT12   ", 8);
-  memcpy(boot + 62, boot_code, sizeof boot_code);
-  memcpy(boot + 62 + sizeof boot_code, boot_message, sizeof boot_message);
-  boot[510] = 0x55;
-  boot[511] = 0xAA;
+  const uint8_t jump[fat::bs_jump_size] = {0xEB, 0x3C, 0x90};
+  memcpy(boot + fat::bs_jump, jump, fat::bs_jump_size);
+  memcpy(boot + fat::bs_oem_name, "VOLMOBLD", fat::bs_oem_name_size);
+  put16(boot + fat::bpb_bytes_per_sector, sector);
+  boot[fat::bpb_sectors_per_cluster] = layout.sectors_per_cluster;
+  put16(boot + fat::bpb_reserved_sectors, 1);
+  boot[fat::bpb_fat_count] = 2;
+  put16(boot + fat::bpb_root_entries, layout.root_entries);
+  put16(boot + fat::bpb_total_sectors_16, layout.total_sectors);
+  boot[fat::bpb_media] = layout.media;
+  put16(boot + fat::bpb_sectors_per_fat, layout.sectors_per_fat);
+  put16(boot + fat::bpb_sectors_per_track, layout.sectors_per_track);
+  put16(boot + fat::bpb_heads, 2);
+  boot[fat::bs_boot_signature] = fat::extended_boot_signature;
+  put32(boot + fat::bs_volume_id,
+        static_cast<uint32_t>(time(nullptr)) ^ (static_cast<uint32_t>(getpid()) << 16));
+  memcpy(boot + fat::bs_volume_label, "NO NAME    ", fat::bs_volume_label_size);
+  memcpy(boot + fat::bs_file_system_type, "FAT12   ", fat::bs_file_system_type_size);
+  memcpy(boot + fat::bs_boot_code, boot_code, sizeof boot_code);
+  memcpy(boot + fat::bs_boot_code + sizeof boot_code, boot_message, sizeof boot_message);
+  boot[fat::bs_signature] = fat::boot_signature_first;
+  boot[fat::bs_signature + 1] = fat::boot_signature_second;
   for (int copy = 0; copy < 2; ++copy) {
     uint8_t* fat = boot + (1 + copy * layout.sectors_per_fat) * sector;
     fat[0] = layout.media;
@@ -106,18 +100,8 @@ std::vector<uint8_t> system_area(const diskette_layout& layout) {
   return area;
 }
 
-bool write_all(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put =
-        host_calls().pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR)
-      continue;
-    if (put <= 0)
-      return false;
-    done += put;
-  }
-  return true;
+bool write_area(int fd, const std::vector<uint8_t>& area) {
+  return write_all_at(fd, area.data(), area.size(), 0).whole(area.size());
 }
 
 DWORD format_device(const std::string& path, const std::vector<uint8_t>& area, uint64_t size) {
@@ -130,7 +114,7 @@ DWORD format_device(const std::string& path, const std::vector<uint8_t>& area, u
   DWORD error = ERROR_SUCCESS;
   if (end < static_cast<off_t>(size))
     error = ERROR_INVALID_PARAMETER;
-  else if (!write_all(fd, area) || host_calls().fsync(fd) != 0)
+  else if (!write_area(fd, area) || host_calls().fsync(fd) != 0)
     error = win32_error_from_errno(errno);
   host_calls().close(fd);
   return error;
@@ -141,7 +125,7 @@ DWORD format_image(const std::string& path, const std::vector<uint8_t>& area, ui
   int fd = host_calls().open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0)
     return win32_error_from_errno(errno);
-  bool ok = host_calls().ftruncate(fd, static_cast<off_t>(size)) == 0 && write_all(fd, area) &&
+  bool ok = host_calls().ftruncate(fd, static_cast<off_t>(size)) == 0 && write_area(fd, area) &&
             host_calls().fsync(fd) == 0;
   int saved = errno;
   host_calls().close(fd);

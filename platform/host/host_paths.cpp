@@ -15,4 +15,9 @@ std::string absolute_host_path(const std::string& path) {
   return !path.empty() && path.front() == '/' ? path : working_directory() + "/" + path;
 }
 
+bool host_path_exists(const std::string& path) {
+  struct stat st;
+  return host_calls().stat(path.c_str(), &st) == 0;
+}
+
 } // namespace platform

@@ -13,6 +13,9 @@ std::string working_directory();
 // comes back as it is.
 std::string absolute_host_path(const std::string& path);
 
+// Whether anything, a file, a folder or a device, is there at path.
+bool host_path_exists(const std::string& path);
+
 } // namespace platform
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "language/own_text.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
 
@@ -51,8 +52,7 @@ bool write_whole(const std::string& path, const char* text) {
   if (fd < 0)
     return false;
   size_t length = strlen(text);
-  bool ok = host_calls().write(fd, text, length) == static_cast<ssize_t>(length) &&
-            host_calls().fsync(fd) == 0;
+  bool ok = write_all(fd, text, length).whole(length) && host_calls().fsync(fd) == 0;
   int saved = errno;
   host_calls().close(fd);
   errno = saved;

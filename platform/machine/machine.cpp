@@ -4,6 +4,7 @@
 #include "platform/core/ascii_text.h"
 #include "platform/host/host_calls.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/machine/default_machine.h"
 #include "platform/machine/host_floppies.h"
 #include "platform/volumes/volume.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,20 +35,6 @@ std::string home_directory() {
     return home;
   const passwd* user = getpwuid(getuid());
   return user != nullptr ? user->pw_dir : "/";
-}
-
-bool read_text(const std::string& path, std::string* out) {
-  int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0)
-    return false;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = host_calls().read(fd, buffer, sizeof buffer)) > 0)
-    out->append(buffer, static_cast<size_t>(got));
-  int saved = errno;
-  host_calls().close(fd);
-  errno = saved;
-  return got == 0;
 }
 
 drive_location initial_directory(const machine& m) {
@@ -91,7 +77,7 @@ bool machine::load(const std::string& prefix, machine* out, machine_error* error
       !create_default_machine(m.prefix_, error))
     return false;
   std::string text;
-  if (!read_text(ini, &text)) {
+  if (!read_whole_file(ini, &text)) {
     *error = {ini, 0, own_format("cannot be read: %s", strerror(errno))};
     return false;
   }

@@ -3,6 +3,7 @@
 #include "language/own_text.h"
 
 #include "platform/host/host_calls.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/machine/machine.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_registry.h"
@@ -57,18 +58,6 @@ bool identity_of(const std::string& path, file_identity* out) {
   return true;
 }
 
-bool read_whole(const std::string& path, std::string* out) {
-  int fd = host_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0)
-    return false;
-  char buffer[8192];
-  ssize_t got;
-  while ((got = host_calls().read(fd, buffer, sizeof buffer)) > 0)
-    out->append(buffer, static_cast<size_t>(got));
-  host_calls().close(fd);
-  return got == 0;
-}
-
 void load(loaded_registry* r, const std::string& path, const file_identity& identity) {
   r->valid = true;
   r->path = path;
@@ -80,7 +69,7 @@ void load(loaded_registry* r, const std::string& path, const file_identity& iden
     return;
   std::string text;
   registry_text_error bad;
-  if (!read_whole(path, &text))
+  if (!read_whole_file(path, &text))
     bad = {0, own_format("cannot be read: %s", strerror(errno))};
   else if (parse_registry_text(text, &r->tree, &bad))
     return;
@@ -89,19 +78,6 @@ void load(loaded_registry* r, const std::string& path, const file_identity& iden
   r->tree = registry_tree();
   fprintf(stderr, "%s: %s\n", program_invocation_short_name,
           own_format("damaged registry: %s", r->problem.c_str()).c_str());
-}
-
-bool write_whole(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = host_calls().write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR)
-      continue;
-    if (put <= 0)
-      return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
 }
 
 // The rename is made durable too, so a crash after a call returned keeps the change.
@@ -119,7 +95,8 @@ bool replace_file(const std::string& path, const std::string& text) {
   int fd = host_calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
     return false;
-  bool ok = write_whole(fd, text) && host_calls().fsync(fd) == 0;
+  bool ok =
+      write_all(fd, text.data(), text.size()).whole(text.size()) && host_calls().fsync(fd) == 0;
   ok = host_calls().close(fd) == 0 && ok;
   ok = ok && host_calls().rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {

@@ -3,6 +3,7 @@
 #include "language/own_text.h"
 
 #include "platform/core/ascii_text.h"
+#include "platform/core/byte_order.h"
 #include "platform/core/unicode_text.h"
 #include "platform/win32/win32_registry.h"
 
@@ -80,9 +81,7 @@ std::string value_line(const registry_value& value) {
     return line + quoted(text);
   if (value.type == REG_DWORD && value.data.size() == 4) {
     char number[16];
-    snprintf(number, sizeof number, "dword:%08x",
-             value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                 static_cast<unsigned>(value.data[3]) << 24);
+    snprintf(number, sizeof number, "dword:%08x", le32(value.data.data()));
     return line + number;
   }
   if (value.type == REG_BINARY)
@@ -195,8 +194,8 @@ struct reader {
         return fail(own_text("a dword needs one to eight hex digits"));
       unsigned long number = std::stoul(digits, nullptr, 16);
       value->type = REG_DWORD;
-      value->data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
-                     static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24)};
+      value->data.assign(4, 0);
+      put32(value->data.data(), static_cast<uint32_t>(number));
       return true;
     }
     if (text.compare(0, 4, "hex:") == 0) {

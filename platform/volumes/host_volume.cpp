@@ -2,6 +2,7 @@
 #include "platform/core/ascii_text.h"
 #include "platform/core/last_error.h"
 #include "platform/host/host_calls.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/volumes/host_names.h"
 #include "platform/volumes/short_names.h"
 #include "platform/volumes/volume.h"
@@ -26,34 +27,18 @@ public:
   host_file& operator=(const host_file&) = delete;
 
   DWORD read_at(int64_t offset, void* buffer, uint32_t length, uint32_t* done) override {
-    *done = 0;
-    while (*done < length) {
-      ssize_t got = host_calls().pread(fd_, static_cast<char*>(buffer) + *done, length - *done,
-                                       offset + *done);
-      if (got == 0)
-        break;
-      if (got < 0 && errno != EINTR)
-        return last_errno_error();
-      if (got > 0)
-        *done += static_cast<uint32_t>(got);
-    }
-    return ERROR_SUCCESS;
+    transfer_result read = read_all_at(fd_, buffer, length, static_cast<uint64_t>(offset));
+    *done = static_cast<uint32_t>(read.done);
+    return read.error == 0 ? ERROR_SUCCESS : win32_error_from_errno(read.error);
   }
 
   // A disk that fills up part-way ends the write short without an error.
   DWORD write_at(int64_t offset, const void* buffer, uint32_t length, uint32_t* done) override {
-    *done = 0;
-    while (*done < length) {
-      ssize_t put = host_calls().pwrite(fd_, static_cast<const char*>(buffer) + *done,
-                                        length - *done, offset + *done);
-      if (put < 0 && errno == ENOSPC && *done > 0)
-        break;
-      if (put < 0 && errno != EINTR)
-        return last_errno_error();
-      if (put > 0)
-        *done += static_cast<uint32_t>(put);
-    }
-    return ERROR_SUCCESS;
+    transfer_result written = write_all_at(fd_, buffer, length, static_cast<uint64_t>(offset));
+    *done = static_cast<uint32_t>(written.done);
+    if (written.error == 0 || (written.error == ENOSPC && written.done > 0))
+      return ERROR_SUCCESS;
+    return win32_error_from_errno(written.error);
   }
 
   DWORD size(int64_t* out) override {

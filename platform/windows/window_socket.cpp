@@ -1,6 +1,7 @@
 #include "platform/windows/window_socket.h"
 
 #include "platform/core/ascii_text.h"
+#include "platform/core/interrupted_calls.h"
 #include "platform/core/last_error.h"
 
 #include <algorithm>
@@ -316,10 +317,8 @@ std::unique_ptr<window_listener> window_listener::open(const std::string& class_
 }
 
 window_listener::accept_status window_listener::accept_call(std::unique_ptr<window_call>* out) {
-  int connection;
-  do {
-    connection = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  } while (connection < 0 && errno == EINTR);
+  int connection = retry_interrupted(
+      [this] { return accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); });
   if (connection < 0)
     return errno == ECONNABORTED ? accept_status::dropped : accept_status::nothing_pending;
   auto call = std::make_unique<window_call>(connection);

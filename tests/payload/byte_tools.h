@@ -20,7 +20,7 @@ inline std::string file_bytes(const std::string& path) {
 }
 
 inline uint32_t le32(const std::string& bytes, size_t at) {
-  return read_le32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+  return platform::le32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
 }
 
 inline void put_le16(std::string* bytes, size_t at, uint16_t value) {

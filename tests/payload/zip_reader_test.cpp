@@ -44,8 +44,8 @@ struct layout {
   explicit layout(const std::string& bytes) {
     end = bytes.rfind(std::string("PK\5\6", 4));
     size_t at = le32(bytes, end + 16);
-    for (uint16_t i = 0; i < read_le16(reinterpret_cast<const uint8_t*>(bytes.data()) + end + 10);
-         ++i) {
+    for (uint16_t i = 0;
+         i < platform::le16(reinterpret_cast<const uint8_t*>(bytes.data()) + end + 10); ++i) {
       central.push_back(at);
       local.push_back(le32(bytes, at + 42));
       const auto* record = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
