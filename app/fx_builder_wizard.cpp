@@ -2,7 +2,7 @@
 
 #include "app/awake_build.h"
 #include "app/builder_pictures.h"
-#include "builder/build_dialogs.h"
+#include "builder/windows/build_dialogs.h"
 #include "builder/media/one_diskette_media.h"
 #include "language/own_text.h"
 #include "payload/catalogue.h"

@@ -6,7 +6,7 @@
 #include "builder/diskette_check.h"
 #include "builder/media/cd_image_check.h"
 #include "builder/media/one_diskette_media.h"
-#include "builder/terminal_build_face.h"
+#include "builder/terminal/terminal_build_face.h"
 #include "language/own_text.h"
 #include "platform/host/host_paths.h"
 #include "platform/machine/usb_sticks.h"
