@@ -4,6 +4,7 @@
 // the build directory to be looked at.
 #include "desktop_session.h"
 #include "screen_pixels.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,11 @@ struct window_size {
 class high_dpi : public ::testing::TestWithParam<window_case> {
 protected:
   void SetUp() override {
-    std::string pattern = std::string(std::getenv("HOME")) + "/dpi-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = empty_test_folder();
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
     make_recording_default_machine();
     unsetenv("GDK_SCALE");
     fs::create_directories(SCREENSHOT_DIR);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
 
   // The window's size on a desktop of dpi, pictured.
@@ -103,17 +98,11 @@ TEST_P(high_dpi, windows_grow_with_the_desktops_scale) {
 class high_dpi_work_area : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = std::string(std::getenv("HOME")) + "/work-area-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = empty_test_folder();
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
     make_recording_default_machine();
     unsetenv("GDK_SCALE");
     fs::create_directories(SCREENSHOT_DIR);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
   fs::path root;
 };
