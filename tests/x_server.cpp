@@ -9,11 +9,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // Xvfb reports its number once it listens, yet a server starting beside it
 // may still take that number's socket away while it looks for its own; the
@@ -41,6 +39,8 @@ bool x_server::opens() const {
   return false;
 }
 
+// Started with fork, so that it can be told to end with its parent; the
+// child makes only async-signal-safe calls before exec.
 bool x_server::launch(const std::string& screen, int dpi, const std::string& log) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0)
@@ -53,25 +53,31 @@ bool x_server::launch(const std::string& screen, int dpi, const std::string& log
   if (dpi > 0)
     argv.insert(argv.end(), {"-dpi", resolution.c_str()});
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!log.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+      _exit(127);
+    if (!log.empty()) {
+      const int in = open("/dev/null", O_RDONLY);
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+        _exit(127);
+      close(in);
+      close(out);
+    }
+    fcntl(report[1], F_SETFD, 0);
+    execvp("Xvfb", const_cast<char**>(argv.data()));
+    _exit(127);
   }
-  // adddup2 onto itself clears close-on-exec for the write end.
-  posix_spawn_file_actions_adddup2(&actions, report[1], report[1]);
-  const int spawned =
-      posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ);
-  posix_spawn_file_actions_destroy(&actions);
   close(report[1]);
-  if (spawned != 0)
+  if (pid_ < 0)
     pid_ = 0;
   std::string number;
   pollfd waiting{report[0], POLLIN, 0};
   char c;
-  while (spawned == 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
+  while (pid_ > 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
     number += c;
   close(report[0]);
   if (number.empty())

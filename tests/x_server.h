@@ -1,5 +1,6 @@
 // An X server of the test's own: Xvfb on a display it picks itself, ended
-// by its process id.
+// by its process id, and by the kernel when the process that started it
+// dies (left behind, it would keep whoever reads the output waiting).
 #ifndef TESTS_X_SERVER_H
 #define TESTS_X_SERVER_H
 
@@ -22,6 +23,8 @@ public:
 
   // ":N"; empty while no server runs.
   const std::string& display() const { return display_; }
+  // 0 while no server runs.
+  pid_t pid() const { return pid_; }
 
 private:
   bool launch(const std::string& screen, int dpi, const std::string& log);
