@@ -2,9 +2,9 @@
 
 #include "app/awake_build.h"
 #include "app/builder_pictures.h"
-#include "builder/build_dialogs.h"
 #include "builder/media/media_texts.h"
 #include "builder/media/one_diskette_media.h"
+#include "builder/windows/build_dialogs.h"
 #include "language/own_text.h"
 #include "payload/catalogue.h"
 #include "platform/host/host_paths.h"

@@ -6,7 +6,7 @@
 #ifndef APP_FX_BUILDER_WIZARD_H
 #define APP_FX_BUILDER_WIZARD_H
 
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 #include "platform/machine/usb_sticks.h"
 #include "wizard/FXQWizardDialog.h"
 

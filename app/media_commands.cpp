@@ -8,7 +8,7 @@
 #include "builder/media/media_texts.h"
 #include "builder/media/one_diskette_media.h"
 #include "builder/media/pxe_folder_check.h"
-#include "builder/terminal_build_face.h"
+#include "builder/terminal/terminal_build_face.h"
 #include "language/own_text.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/system_files.h"

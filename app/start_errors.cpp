@@ -1,6 +1,6 @@
 #include "app/start_errors.h"
 
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 #include "platform/windows/display_probe.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"

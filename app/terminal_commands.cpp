@@ -4,7 +4,7 @@
 #include "app/exit_status.h"
 #include "app/floppy_arguments.h"
 #include "builder/diskette_check.h"
-#include "builder/terminal_build_face.h"
+#include "builder/terminal/terminal_build_face.h"
 #include "language/own_text.h"
 #include "platform/machine/floppy_backing.h"
 #include "platform/host/host_paths.h"

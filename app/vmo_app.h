@@ -3,7 +3,7 @@
 #ifndef APP_VMO_APP_H
 #define APP_VMO_APP_H
 
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 
 class vmo_app : public fx_builder_app {
 public:

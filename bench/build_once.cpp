@@ -3,7 +3,7 @@
 // machine in $VOLMOBLD_PREFIX, and a normal exit. A box that shows up is
 // answered with Cancel and the run fails, since a blank diskette needs none.
 #include "builder/build_diskette.h"
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 #include "wizard/FXMessageBox.h"
 
 #include <cstdio>

@@ -14,6 +14,7 @@
 // the kernel (the server's parent-death signal).
 #include "recording_machine.h"
 #include "shell_command.h"
+#include "x_server.h"
 
 #include <X11/Xlib.h>
 
@@ -31,10 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,60 +92,6 @@ public:
 
 private:
   std::atomic<pid_t>& slot;
-};
-
-// Xvfb on a free display, DISPLAY pointing at it; with dpi, the screen has
-// that resolution and the display's resources say Xft.dpi, as a high-DPI
-// desktop's do. The server reports its display number once it accepts
-// clients. It is started with fork so that it can be told to end with its
-// parent.
-class x_server {
-public:
-  explicit x_server(int dpi) : process(running_server, start(dpi, &display_number)) {
-    if (process.pid() <= 0 || display_number.empty())
-      return;
-    setenv("DISPLAY", (":" + display_number).c_str(), 1);
-    const std::string resolution = std::to_string(dpi);
-    up = dpi <= 0 ||
-         run_command("echo 'Xft.dpi: " + resolution + "' | xrdb -nocpp -merge").status == 0;
-  }
-  bool is_up() const { return up; }
-
-private:
-  static pid_t start(int dpi, std::string* number) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-      return 0;
-    const std::string report_fd = std::to_string(report[1]);
-    const std::string resolution = std::to_string(dpi);
-    std::vector<const char*> argv = {"Xvfb", "-displayfd",   report_fd.c_str(), "-screen",
-                                     "0",    "1280x1024x24", "-nolisten",       "tcp"};
-    // The resources must outlive xrdb, the server's only client for a moment.
-    if (dpi > 0)
-      argv.insert(argv.end(), {"-dpi", resolution.c_str(), "-noreset"});
-    argv.push_back(nullptr);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent)
-        _exit(127);
-      fcntl(report[1], F_SETFD, 0);
-      execvp("Xvfb", const_cast<char**>(argv.data()));
-      _exit(127);
-    }
-    close(report[1]);
-    pollfd waiting{report[0], POLLIN, 0};
-    char c;
-    while (pid > 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
-      *number += c;
-    close(report[0]);
-    return pid;
-  }
-
-  std::string display_number;
-  child_process process;
-  bool up = false;
 };
 
 // A window may go away while it is looked at; that is no reason to stop.
@@ -281,9 +225,23 @@ int measure(Display* display) {
   return 0;
 }
 
+// With dpi, the screen has that resolution and the display's resources say
+// Xft.dpi, as a high-DPI desktop's do.
 int measure_on_own_server(int dpi) {
-  x_server server(dpi);
-  Display* display = server.is_up() ? XOpenDisplay(nullptr) : nullptr;
+  x_server server;
+  bool up = server.start("1280x1024x24", dpi);
+  running_server = server.pid();
+  // The server ends with this function; the handlers must not end it again.
+  struct forgotten_at_end {
+    ~forgotten_at_end() { running_server = 0; }
+  } forget_server;
+  if (up) {
+    setenv("DISPLAY", server.display().c_str(), 1);
+    up =
+        dpi <= 0 ||
+        run_command("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -nocpp -merge").status == 0;
+  }
+  Display* display = up ? XOpenDisplay(nullptr) : nullptr;
   if (!display) {
     printf("startup_bench: Xvfb did not start\n");
     return 1;

@@ -48,28 +48,13 @@ protected:
     const stop_case& c = GetParam();
     ASSERT_TRUE(session.start_x_server(c.dpi, c.dpi >= 192 ? "2560x2048x24" : "1280x1024x24"))
         << "Xvfb did not start";
-    std::string pattern = std::string(std::getenv("HOME")) + "/stop-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
-    make_recording_default_machine();
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    root = session.start_desktop({.window_manager = c.window_manager});
+    ASSERT_FALSE(root.empty()) << "openbox did not come up";
     setenv("SLOW_CALLS", slow_medium, 1);
     fs::create_directories(SCREENSHOT_DIR);
-    if (c.window_manager) {
-      ASSERT_TRUE(session.start_window_manager(root)) << "openbox did not come up";
-    }
   }
 
-  void TearDown() override {
-    unsetenv("SLOW_CALLS");
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  void TearDown() override { unsetenv("SLOW_CALLS"); }
 
   std::string picture_name(const std::string& what) const {
     return std::string(SCREENSHOT_DIR) + "/" + GetParam().name + "-" + what + ".png";

@@ -65,20 +65,7 @@ class builder_flows : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
-    std::string pattern = std::string(std::getenv("HOME")) + "/flow-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("VOLMOBLD_PREFIX", prefix().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    root = session.start_desktop({.recording_machine = false});
   }
 
   fs::path prefix() const { return root / "prefix"; }

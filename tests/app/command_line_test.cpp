@@ -7,6 +7,7 @@
 #include "recording_machine.h"
 #include "shell_command.h"
 #include "test_folder.h"
+#include "test_loop_device.h"
 
 #include <gtest/gtest.h>
 
@@ -134,15 +135,12 @@ TEST_F(command_line, floppy_refuses_a_device_larger_than_a_diskette) {
   fs::path image = dir / "stick.img";
   ASSERT_EQ(run("mkfs.fat -C '" + image.string() + "' 5120"), 0);
   std::string before = file_bytes(image);
-  std::string node =
-      output_of("losetup --find --show " + shell_quoted(image.string()) + " 2>/dev/null");
-  if (node.empty())
-    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
-  std::string device = node.substr(0, node.find('\n'));
+  test_loop_device loop;
+  ATTACH_OR_SKIP(loop, image.string());
   std::string drive_before = drive_a();
-  EXPECT_EQ(handle({"--floppy", device}), 1);
+  EXPECT_EQ(handle({"--floppy", loop.node()}), 1);
   EXPECT_EQ(drive_a(), drive_before);
-  run("losetup -d " + device);
+  loop.detach();
   EXPECT_EQ(file_bytes(image), before);
 }
 

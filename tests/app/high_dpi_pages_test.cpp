@@ -9,10 +9,10 @@
 
 #include "app/fx_vmo_builder.h"
 #include "app/vmo_app.h"
-#include "builder/build_dialogs.h"
+#include "builder/windows/build_dialogs.h"
 #include "builder/build_face.h"
 #include "builder/build_texts.h"
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"
 #include "wizard/FXQScale.h"

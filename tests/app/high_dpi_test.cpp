@@ -5,6 +5,7 @@
 // looked at.
 #include "desktop_session.h"
 #include "screen_pixels.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +38,20 @@ struct window_size {
   std::string icon; // "Icon (48 x 48)"
 };
 
+// The test's folder with a recording machine in its prefix, the toolkit's
+// scale left to the display's resolution.
+fs::path folder_with_a_machine() {
+  const fs::path root = empty_test_folder();
+  setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+  make_recording_default_machine();
+  unsetenv("GDK_SCALE");
+  fs::create_directories(SCREENSHOT_DIR);
+  return root;
+}
+
 class high_dpi : public ::testing::TestWithParam<window_case> {
 protected:
-  void SetUp() override {
-    std::string pattern = std::string(std::getenv("HOME")) + "/dpi-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
-    make_recording_default_machine();
-    unsetenv("GDK_SCALE");
-    fs::create_directories(SCREENSHOT_DIR);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  void SetUp() override { root = folder_with_a_machine(); }
 
   // The window's size on a desktop of dpi, pictured.
   window_size shown_at(int dpi) {
@@ -105,19 +105,7 @@ TEST_P(high_dpi, windows_grow_with_the_desktops_scale) {
 // included; the screen is kept as a picture.
 class high_dpi_work_area : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = std::string(std::getenv("HOME")) + "/work-area-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
-    make_recording_default_machine();
-    unsetenv("GDK_SCALE");
-    fs::create_directories(SCREENSHOT_DIR);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  void SetUp() override { root = folder_with_a_machine(); }
   fs::path root;
 };
 

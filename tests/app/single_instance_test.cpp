@@ -3,6 +3,7 @@
 // are those of this test alone. Windows are looked at with xdotool and xprop;
 // the stacking order with Xlib.
 #include "desktop_session.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,13 @@ protected:
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // The program's sockets go to a directory of the test's own too.
-    std::string pattern = std::string(std::getenv("HOME")) + "/run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    runtime_dir = pattern;
+    runtime_dir = empty_test_folder().string();
+    std::filesystem::permissions(runtime_dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
   }
 
   void TearDown() override {
-    if (!runtime_dir.empty())
-      std::filesystem::remove_all(runtime_dir);
     if (display)
       XCloseDisplay(display);
   }

@@ -5,6 +5,8 @@
 #include "private_bus.h"
 #include "recording_machine.h"
 #include "shell_command.h"
+#include "test_folder.h"
+#include "test_loop_device.h"
 
 #include <gtest/gtest.h>
 
@@ -34,37 +36,28 @@ void PrintTo(const backing_case& c, std::ostream* out) {
 class sleep_lock : public ::testing::TestWithParam<backing_case> {
 protected:
   void SetUp() override {
-    root = fs::path(std::getenv("HOME")) / GetParam().name;
-    fs::remove_all(root);
-    fs::create_directories(root);
+    root = empty_test_folder();
     make_recording_default_machine();
     image = (root / "diskette.img").string();
     ASSERT_EQ(run_command("mkfs.fat -C -F 12 " + shell_quoted(image) + " 1440 >/dev/null").status,
               0);
     floppy = image;
     if (GetParam().device) {
-      if (geteuid() != 0)
-        GTEST_SKIP() << "loop devices need root";
-      command_result loop = run_command("losetup --find --show " + shell_quoted(image) + " 2>&1");
-      if (loop.status != 0)
-        GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
-      device = floppy = loop.output.substr(0, loop.output.find('\n'));
+      ATTACH_OR_SKIP(loop, image);
+      floppy = loop.node();
     }
     bus = std::make_unique<private_bus>(root.string());
     ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
     ASSERT_TRUE(start_stand_in_logind(*bus, log())) << "the stand-in did not take its name";
   }
 
-  void TearDown() override {
-    bus.reset();
-    if (!device.empty())
-      run_command("losetup -d " + shell_quoted(device));
-  }
+  void TearDown() override { bus.reset(); }
 
   std::string log() const { return (root / "logind.log").string(); }
 
   fs::path root;
-  std::string image, device, floppy;
+  test_loop_device loop;
+  std::string image, floppy;
   std::unique_ptr<private_bus> bus;
 };
 

@@ -4,6 +4,7 @@
 // start error probe), picture by picture: the toolkit draws the same text
 // alike, and any other text differently.
 #include "desktop_session.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,7 @@ class start_errors : public ::testing::TestWithParam<start_error_case> {
 protected:
   void SetUp() override {
     ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
-    root = fs::path(std::getenv("HOME")) / GetParam().name;
-    fs::remove_all(root);
+    root = empty_test_folder();
     fs::create_directories(root / "prefix");
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
     std::ofstream(root / "prefix" / "machine.ini")
@@ -62,8 +62,7 @@ class start_errors_without_a_window : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
-    root = fs::path(std::getenv("HOME")) / "without_a_window";
-    fs::remove_all(root);
+    root = empty_test_folder();
     fs::create_directories(root / "prefix");
     setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
     std::ofstream(root / "prefix" / "machine.ini")

@@ -1,6 +1,7 @@
 // The start helper of the tests starts nothing on a machine that would hand a
 // restart request to the computer running the tests.
 #include "desktop_session.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ void PrintTo(const machine_case& c, std::ostream* out) {
 class start_guard : public ::testing::TestWithParam<machine_case> {
 protected:
   void SetUp() override {
-    prefix = fs::path(std::getenv("HOME")) / ("guard-" + std::string(GetParam().name));
-    fs::remove_all(prefix);
+    prefix = empty_test_folder() / "prefix";
     fs::create_directories(prefix);
     setenv("VOLMOBLD_PREFIX", prefix.c_str(), 1);
     if (GetParam().ini)
@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The default machine's own tests start the program where there is none yet;
 // the helper for them refuses a prefix that has a machine.
 TEST(default_machine_start, refuses_a_prefix_that_has_a_machine) {
-  const fs::path prefix = fs::path(std::getenv("HOME")) / "guard-default";
-  fs::remove_all(prefix);
+  const fs::path prefix = empty_test_folder() / "prefix";
   fs::create_directories(prefix);
   setenv("VOLMOBLD_PREFIX", prefix.c_str(), 1);
   desktop_session session;

@@ -6,6 +6,7 @@
 #include "recording_machine.h"
 #include "shell_command.h"
 #include "test_folder.h"
+#include "test_loop_device.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -281,17 +282,14 @@ TEST_F(volume_set, check_finds_changed_bytes_in_later_volumes) {
 // A loop device over an image stands in for a floppy drive.
 class on_a_device : public terminal_build {
 protected:
-  // The device over image, or "" when the machine gives none (no root).
-  std::string attach(const std::string& image) {
-    std::string node =
-        output_of("losetup --find --show " + shell_quoted(path(image)) + " 2>/dev/null");
-    device = node.substr(0, node.find('\n'));
-    return device;
+  // The device over image, in device; false when the machine gives none.
+  bool attach(const std::string& image) {
+    if (!loop.attach(path(image)))
+      return false;
+    device = loop.node();
+    return true;
   }
-  void TearDown() override {
-    if (!device.empty())
-      floppy_tools::run("losetup -d " + device);
-  }
+  test_loop_device loop;
   std::string device;
 };
 
@@ -300,8 +298,8 @@ protected:
 // through, then a byte is changed in the image behind it; the check finds it.
 TEST_F(on_a_device, check_reads_the_medium_not_the_cache) {
   ASSERT_EQ(run(VOLMOBLD_PATH, "--build --quiet --floppy a.img"), 0) << err;
-  if (attach("a.img").empty())
-    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
+  if (!attach("a.img"))
+    GTEST_SKIP() << loop.why_not();
   EXPECT_EQ(run(VOLMOBLD_PATH, "--check --floppy " + device), 0) << out;
   std::string image = read_host_file(path("a.img"));
   std::string loader = read_with_mtools(path("a.img"), "kelvane.sys");
@@ -329,8 +327,8 @@ TEST_F(on_a_device, a_set_refuses_a_device_larger_than_a_diskette) {
             0);
   floppy_tools::make_image("mkfs.fat", path("a.img"), 1440);
   std::string before = read_host_file(path("a.img"));
-  if (attach("stick.img").empty())
-    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
+  if (!attach("stick.img"))
+    GTEST_SKIP() << loop.why_not();
   EXPECT_EQ(run(VOLMOBLD_PATH, "--build --floppy a.img --floppy " + device), 1);
   EXPECT_EQ(err.rfind("volmobld: " + device + ": ", 0), 0u) << err;
   EXPECT_EQ(out, "");

@@ -10,6 +10,7 @@
 #include "platform/machine/usb_sticks.h"
 #include "private_bus.h"
 #include "test_folder.h"
+#include "test_loop_device.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,8 @@ protected:
       fs::create_directories(root / folder);
     image = root / "diskette.img";
     ASSERT_EQ(status_of("mkfs.fat -C -F 12 " + shell_quoted(image.string()) + " 1440"), 0);
-    command_result loop = run_command("losetup --find --show " + shell_quoted(image.string()));
-    if (loop.status != 0)
-      GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
-    device = loop.output.substr(0, loop.output.find('\n'));
+    ATTACH_OR_SKIP(loop, image.string());
+    device = loop.node();
     std::ofstream(root / "prefix" / "machine.ini")
         << "[system]\nfamily = nt\nrestart = record\n\n[drives]\nA = floppy:" << device
         << "\nZ = fixed:/\n";
@@ -81,10 +80,9 @@ protected:
 
   void TearDown() override {
     bus.reset();
-    if (!device.empty()) {
+    if (!loop.node().empty())
       status_of("umount " + shell_quoted((root / "mounted").string()));
-      status_of("losetup -d " + shell_quoted(device));
-    }
+    loop.detach();
   }
 
   // The services with the given polkit rule; the node readable by the user
@@ -157,7 +155,7 @@ protected:
     for (int i = 0; i < (2 << 20) / 16; ++i)
       old_data << "old stick data. ";
     old_data.close();
-    ASSERT_EQ(status_of("losetup --set-capacity " + shell_quoted(device)), 0);
+    ASSERT_TRUE(loop.take_new_size());
     ASSERT_EQ(status_of("mkfs.fat -C -F 12 " + shell_quoted((root / "prefix" / "a.img").string()) +
                         " 1440"),
               0);
@@ -229,6 +227,7 @@ protected:
   std::unique_ptr<private_bus> bus;
   struct passwd* account = nullptr;
   fs::path root, image;
+  test_loop_device loop;
   std::string device;
 };
 
@@ -258,10 +257,8 @@ TEST_F(udisks_build, an_allowed_user_builds_the_diskette_through_udisks) {
 // protection, which no password lifts, so the prompt to remove it comes and
 // UDisks2, and through it polkit, is never asked.
 TEST_F(udisks_build, a_write_protected_diskette_gets_the_prompt_without_asking_polkit) {
-  ASSERT_EQ(status_of("losetup -d " + shell_quoted(device)), 0);
-  command_result loop = run_command("losetup -r --find --show " + shell_quoted(image.string()));
-  ASSERT_EQ(loop.status, 0) << loop.output;
-  device = loop.output.substr(0, loop.output.find('\n'));
+  ASSERT_TRUE(loop.attach(image.string(), true)) << loop.why_not();
+  device = loop.node();
   std::ofstream(root / "prefix" / "machine.ini")
       << "[system]\nfamily = nt\nrestart = record\n\n[drives]\nA = floppy:" << device
       << "\nZ = fixed:/\n";
@@ -401,7 +398,7 @@ TEST_P(busy_device, is_refused_before_udisks_is_asked) {
     why = "es ist unter " + (root / "mounted").string() + " eingehängt";
   } else {
     fs::resize_file(image, 5 << 20);
-    ASSERT_EQ(status_of("losetup --set-capacity " + shell_quoted(device)), 0);
+    ASSERT_TRUE(loop.take_new_size());
   }
   const std::string before = read_file(device);
   unsigned long wizard = 0;
@@ -519,7 +516,7 @@ TEST_P(refused_stick, is_not_written) {
   make_stick(name == "not_on_the_usb_bus" ? "ENV{ID_VENDOR}=\"Kestrel\"" : stick_properties);
   if (name == "larger_than_256_gb") {
     fs::resize_file(image, (uint64_t(256) << 30) + (1 << 20));
-    ASSERT_EQ(status_of("losetup --set-capacity " + shell_quoted(device)), 0);
+    ASSERT_TRUE(loop.take_new_size());
   }
   start_services(open_device_rule("YES"));
   if (name == "mounted") {

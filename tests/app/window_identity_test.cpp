@@ -44,18 +44,8 @@ class window_identity : public ::testing::TestWithParam<identity_case> {
 protected:
   void SetUp() override {
     ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
-    std::string pattern = std::string(std::getenv("HOME")) + "/identity-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
-    make_recording_default_machine();
-    if (GetParam().window_manager) {
-      ASSERT_TRUE(session.start_window_manager(root)) << "openbox did not come up";
-    }
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    root = session.start_desktop({.window_manager = GetParam().window_manager});
+    ASSERT_FALSE(root.empty()) << "openbox did not come up";
   }
 
   desktop_session session;

@@ -51,21 +51,14 @@ void PrintTo(const desktop_case& c, std::ostream* out) {
 class wizard_keyboard : public ::testing::TestWithParam<desktop_case> {
 protected:
   void SetUp() override {
-    std::string pattern = std::string(std::getenv("HOME")) + "/keys-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    setenv("VOLMOBLD_PREFIX", prefix().c_str(), 1);
     ASSERT_TRUE(session.start_x_server()) << "Xvfb did not start";
+    root = session.start_desktop({.recording_machine = false});
     make_machine();
     if (GetParam().window_manager) {
       ASSERT_TRUE(session.start_window_manager(root.string())) << "openbox did not come up";
     }
     shots = fs::path(SCREENSHOT_DIR) / GetParam().name;
     fs::create_directories(shots);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
 
   fs::path prefix() const { return root / "prefix"; }

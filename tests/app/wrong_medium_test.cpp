@@ -8,6 +8,7 @@
 #include "recording_machine.h"
 #include "shell_command.h"
 #include "test_folder.h"
+#include "test_loop_device.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,9 @@ protected:
     fs::create_directories(dir / "drive");
   }
 
+  // The device goes before the file system under it.
   void TearDown() override {
-    if (!device.empty())
-      run_command("losetup -d " + device);
+    loop.detach();
     if (server > 0) {
       if (run_command("fusermount3 -u " + shell_quoted(path("drive"))).status != 0)
         kill(server, SIGTERM);
@@ -76,9 +77,8 @@ protected:
     for (int i = 0; i < 1000 && !fs::exists(dir / "drive" / "a.img"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(dir / "drive" / "a.img")) << "request_log_fs did not start";
-    command_result loop = run_command("losetup --find --show " + path("drive/a.img"));
-    ASSERT_EQ(loop.status, 0);
-    device = loop.output.substr(0, loop.output.find('\n'));
+    ASSERT_TRUE(loop.attach(path("drive/a.img"))) << loop.why_not();
+    device = loop.node();
   }
 
   int run(const std::string& arguments) {
@@ -103,6 +103,7 @@ protected:
   }
 
   fs::path dir;
+  test_loop_device loop;
   std::string device, out, err;
   pid_t server = -1;
 };

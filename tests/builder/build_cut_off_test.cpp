@@ -4,6 +4,7 @@
 // fsck.fat finds at most what a stop in flight leaves, and the next build
 // onto the same diskette makes a sound boot diskette.
 #include "build_test_support.h"
+#include "test_loop_device.h"
 
 #include "builder/build_diskette.h"
 
@@ -153,18 +154,10 @@ TEST_F(build_cut_off_test, a_build_stopped_before_any_write_is_made_whole_by_the
 // stands in for the floppy drive. Every build is a process of its own, as
 // a user's next attempt would be.
 TEST_F(build_cut_off_test, on_a_device_a_build_stopped_before_any_write_is_made_whole_too) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "loop devices need root";
   format();
-  command_result loop = run_command("losetup --find --show " + shell_quoted(image()) + " 2>&1");
-  if (loop.status != 0)
-    GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
-  struct attached {
-    std::string device;
-    ~attached() { run_command("losetup -d " + device); }
-  } loop_device{loop.output.substr(0, loop.output.find('\n'))};
-  prefix.load(
-      machine_ini("A = floppy:" + loop_device.device + "\nC = fixed:drive_c\nZ = fixed:/\n"));
+  test_loop_device loop;
+  ATTACH_OR_SKIP(loop, image());
+  prefix.load(machine_ini("A = floppy:" + loop.node() + "\nC = fixed:drive_c\nZ = fixed:/\n"));
   stop_at_every_write([this] { return run_cut_build(0).built; });
 }
 

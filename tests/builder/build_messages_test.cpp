@@ -1,7 +1,7 @@
 // The build's dialogs, failure messages and prompts as the user sees them.
 #include "build_test_support.h"
 
-#include "builder/build_dialogs.h"
+#include "builder/windows/build_dialogs.h"
 #include "builder/build_texts.h"
 #include "wizard/fx_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "build_test_support.h"
 
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 #include "platform/host/disk_test_hook.h"
 #include "wizard/FXMessageBox.h"
 #include "wizard/FXQCatalogue.h"

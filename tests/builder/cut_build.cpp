@@ -4,7 +4,7 @@
 #include "host_faults.h"
 
 #include "builder/build_diskette.h"
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 
 #include <cstdio>
 #include <cstdlib>

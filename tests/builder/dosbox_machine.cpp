@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -58,7 +57,7 @@ std::string configuration(const std::vector<std::string>& commands) {
 }
 
 pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& environment,
-            const std::string& output, int keep_fd = -1) {
+            const std::string& output) {
   // A given variable replaces the inherited one: getenv takes the first, and an
   // inherited DISPLAY would send DOSBox to the suite's screen instead of its own.
   std::vector<std::string> variables = environment;
@@ -84,8 +83,6 @@ pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  if (keep_fd >= 0)
-    posix_spawn_file_actions_adddup2(&actions, keep_fd, keep_fd);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
     pid = -1;
@@ -118,44 +115,15 @@ dosbox_machine::dosbox_machine(const std::vector<std::string>& commands,
   if (!making_chart)
     chart();
   slot_ = take_emulator_slot(time_limit_seconds);
-  if (slot_ < 0 || !start_display())
+  const std::string screen =
+      std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
+  if (slot_ < 0 || !display_.start(screen, 0, directory_ + "/xvfb.txt"))
     return;
   std::string config = directory_ + "/dosbox.conf";
   std::ofstream(config) << configuration(commands);
-  pid_ = spawn({"dosbox", "-conf", config}, {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"},
-               directory_ + "/dosbox.txt");
-}
-
-// Xvfb without -noreset resets when its first client leaves, and SDL's probe
-// is such a client: DOSBox would then fail to open the display.
-bool dosbox_machine::start_display() {
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0)
-    return false;
-  std::string size = std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
-  // adddup2 onto itself clears close-on-exec for the write end.
-  server_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size,
-                   "-nolisten", "tcp", "-noreset"},
-                  {}, directory_ + "/xvfb.txt", ready[1]);
-  close(ready[1]);
-  std::string number;
-  for (auto until = deadline(); server_ > 0 && clock_type::now() < until;) {
-    pollfd wait = {ready[0], POLLIN, 0};
-    if (poll(&wait, 1, 100) <= 0)
-      continue;
-    char buffer[16];
-    ssize_t got = read(ready[0], buffer, sizeof buffer);
-    if (got <= 0)
-      break;
-    number.append(buffer, got);
-    if (number.find('\n') != std::string::npos)
-      break;
-  }
-  close(ready[0]);
-  if (number.find('\n') == std::string::npos)
-    return false;
-  display_ = ":" + number.substr(0, number.find('\n'));
-  return true;
+  pid_ =
+      spawn({"dosbox", "-conf", config}, {"DISPLAY=" + display_.display(), "SDL_AUDIODRIVER=dummy"},
+            directory_ + "/dosbox.txt");
 }
 
 dosbox_machine::~dosbox_machine() {
@@ -164,7 +132,7 @@ dosbox_machine::~dosbox_machine() {
 
 void dosbox_machine::stop() {
   end(&pid_);
-  end(&server_);
+  display_.stop();
   if (slot_ >= 0) {
     close(slot_);
     slot_ = -1;
@@ -179,14 +147,15 @@ bool dosbox_machine::running() {
 
 std::string dosbox_machine::screenshot() {
   std::string png = directory_ + "/screenshot-" + std::to_string(++shots_) + ".png";
-  run_command("import -display " + display_ + " -window root " + shell_quoted(png));
+  run_command("import -display " + display_.display() + " -window root " + shell_quoted(png));
   return png;
 }
 
 std::vector<dosbox_machine::glyph> dosbox_machine::cells() {
   std::string raw = directory_ + "/screen.rgb";
-  command_result shot = run_command("import -display " + display_ + " -window root -depth 8 " +
-                                    shell_quoted("rgb:" + raw) + " 2>&1");
+  command_result shot =
+      run_command("import -display " + display_.display() + " -window root -depth 8 " +
+                  shell_quoted("rgb:" + raw) + " 2>&1");
   std::string pixels = file_content(raw);
   std::filesystem::remove(raw);
   if (shot.status != 0 || pixels.size() != size_t(screen_width) * screen_height * 3)

@@ -8,6 +8,8 @@
 #ifndef TESTS_BUILDER_DOSBOX_MACHINE_H
 #define TESTS_BUILDER_DOSBOX_MACHINE_H
 
+#include "x_server.h"
+
 #include <sys/types.h>
 
 #include <map>
@@ -50,12 +52,10 @@ private:
   // The cells of a screenshot, row by row; empty when none was taken.
   std::vector<glyph> cells();
   bool running();
-  bool start_display();
   void stop();
 
   std::string directory_;
-  std::string display_;
-  pid_t server_ = -1;
+  x_server display_;
   pid_t pid_ = -1;
   int slot_ = -1;
   int shots_ = 0;

@@ -28,17 +28,15 @@ usb_stick_device::usb_stick_device(const std::string& image, const std::string& 
     why_not_ = "a loop device and a udevd of the test's own need root";
     return;
   }
-  command_result loop = run_command("losetup --find --show " + shell_quoted(image) + " 2>&1");
-  if (loop.status != 0) {
-    why_not_ = "this computer makes no loop devices: " + loop.output;
+  if (!loop_.attach(image)) {
+    why_not_ = loop_.why_not();
     return;
   }
-  node_ = loop.output.substr(0, loop.output.find('\n'));
   if (!start_udevd(folder)) {
     why_not_ = "no udevd of the test's own could start here";
     return;
   }
-  succeeds("udevadm trigger --action=add --settle " + shell_quoted(node_));
+  succeeds("udevadm trigger --action=add --settle " + shell_quoted(node()));
 }
 
 bool usb_stick_device::start_udevd(const std::string& folder) {
@@ -46,7 +44,7 @@ bool usb_stick_device::start_udevd(const std::string& folder) {
   std::filesystem::create_directories(rules);
   rules_ = rules + "/70-test-stick.rules";
   std::ofstream(rules_)
-      << "KERNEL==\"" << node_.substr(node_.find_last_of('/') + 1)
+      << "KERNEL==\"" << node().substr(node().find_last_of('/') + 1)
       << "\", ENV{ID_BUS}=\"usb\", ENV{ID_VENDOR}=\"Kestrel\", ENV{ID_MODEL}=\"Flash_Disk\"\n";
   std::string script = "mount --bind " + shell_quoted(rules) +
                        " /etc/udev/rules.d && exec /lib/systemd/systemd-udevd";
@@ -79,15 +77,16 @@ bool usb_stick_device::start_udevd(const std::string& folder) {
 }
 
 usb_stick_device::~usb_stick_device() {
-  if (!node_.empty()) {
+  const std::string detached = node();
+  if (!detached.empty()) {
     // Without the rule, the event of the detach leaves udev nothing of a stick.
     if (udevd_ > 0) {
       std::filesystem::remove(rules_);
       succeeds("udevadm control --reload");
     }
-    succeeds("losetup -d " + shell_quoted(node_));
+    loop_.detach();
     if (udevd_ > 0)
-      succeeds("udevadm trigger --action=change --settle " + shell_quoted(node_));
+      succeeds("udevadm trigger --action=change --settle " + shell_quoted(detached));
   }
   if (udevd_ > 0) {
     kill(udevd_, SIGTERM);

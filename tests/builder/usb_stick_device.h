@@ -5,6 +5,8 @@
 #ifndef TESTS_BUILDER_USB_STICK_DEVICE_H
 #define TESTS_BUILDER_USB_STICK_DEVICE_H
 
+#include "test_loop_device.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -20,13 +22,13 @@ public:
   usb_stick_device& operator=(const usb_stick_device&) = delete;
 
   // The device node; empty when there is none, and then why.
-  const std::string& node() const { return node_; }
+  const std::string& node() const { return loop_.node(); }
   const std::string& why_not() const { return why_not_; }
 
 private:
   bool start_udevd(const std::string& folder);
 
-  std::string node_;
+  test_loop_device loop_;
   std::string why_not_;
   std::string rules_;
   pid_t udevd_ = -1;

@@ -2,6 +2,7 @@
 // identifiers read back with mtools; on an image drive each further
 // diskette is the next image beside the first, made at the prompt's OK.
 #include "build_test_support.h"
+#include "test_loop_device.h"
 
 #include "builder/build_texts.h"
 #include "builder/copy_file.h"
@@ -375,39 +376,33 @@ int answering_ioctl(int fd, unsigned long request, void* argument) {
 // the drive; the second diskette goes in as a blank image written over it,
 // the first one kept aside as first.img.
 TEST_F(volume_set_test, on_a_device_a_volume_that_fails_when_finished_is_redone) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "loop devices need root";
   format("mformat", 720);
   const std::string blank = prefix.host("blank.img");
   const std::string first = prefix.host("first.img");
   make_image("mformat", blank, 720);
-  command_result loop = run("losetup --find --show " + shell_quoted(image()) + " 2>&1");
-  if (loop.status != 0)
-    GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
-  struct attached {
-    std::string device;
-    ~attached() {
-      platform::host_calls() = platform::default_host_calls();
-      run("losetup -d " + device);
-    }
-  } drive{loop.output.substr(0, loop.output.find('\n'))};
+  test_loop_device drive;
+  ATTACH_OR_SKIP(drive, image());
+  // The host's own calls again before the device is detached.
+  struct own_calls_at_end {
+    ~own_calls_at_end() { platform::host_calls() = platform::default_host_calls(); }
+  } own_calls;
   medium_number = 1;
   platform::host_calls().ioctl = answering_ioctl;
   platform::machine::make_current(
-      prefix.load(machine_ini("A = floppy:" + drive.device + "\nC = fixed:drive_c\n")));
+      prefix.load(machine_ini("A = floppy:" + drive.node() + "\nC = fixed:drive_c\n")));
   const std::string source = pattern(800000, 22);
   bool second_in = false;
   bool failed = false;
   // The first run of data sectors that goes to the second diskette.
   on_write = [&](const std::string& disk, uint64_t, const void*, size_t length) -> DWORD {
-    if (!second_in || failed || disk != drive.device || length < 16384)
+    if (!second_in || failed || disk != drive.node() || length < 16384)
       return 0;
     failed = true;
     return ERROR_WRITE_FAULT;
   };
   boxes.ok([&] {
     second_in = run("cp " + shell_quoted(image()) + " " + shell_quoted(first) +
-                    " && dd if=" + shell_quoted(blank) + " of=" + drive.device +
+                    " && dd if=" + shell_quoted(blank) + " of=" + drive.node() +
                     " bs=512 oflag=direct conv=fsync status=none")
                     .status == 0;
     ++medium_number;

@@ -3,6 +3,7 @@
 // underneath is written nothing. A loop device stands in for a floppy drive;
 // the number the kernel answers is the test's.
 #include "shell_command.h"
+#include "test_loop_device.h"
 
 #include "platform/fat/floppy_disk.h"
 #include "platform/host/host_calls.h"
@@ -57,25 +58,19 @@ void PrintTo(const medium_case& c, std::ostream* out) {
 class medium_identity : public ::testing::TestWithParam<medium_case> {
 protected:
   void SetUp() override {
-    if (geteuid() != 0)
-      GTEST_SKIP() << "loop devices need root";
     image = (fs::path(std::getenv("HOME")) / (std::string(GetParam().name) + ".img")).string();
     fs::remove(image);
     ASSERT_EQ(run_command("mkfs.fat -C -F 12 " + shell_quoted(image) + " 1440 >/dev/null").status,
               0);
-    command_result loop = run_command("losetup --find --show " + shell_quoted(image) + " 2>&1");
-    if (loop.status != 0)
-      GTEST_SKIP() << "this computer makes no loop devices: " << loop.output;
-    device = loop.output.substr(0, loop.output.find('\n'));
+    ATTACH_OR_SKIP(loop, image);
+    device = loop.node();
     platform::host_calls().ioctl = answering_ioctl;
   }
 
-  void TearDown() override {
-    platform::host_calls() = platform::default_host_calls();
-    if (!device.empty())
-      run_command("losetup -d " + shell_quoted(device));
-  }
+  // Before the device is detached.
+  void TearDown() override { platform::host_calls() = platform::default_host_calls(); }
 
+  test_loop_device loop;
   std::string image, device;
 };
 

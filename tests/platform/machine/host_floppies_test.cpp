@@ -4,6 +4,7 @@
 // (root); files stand in for the device nodes elsewhere.
 #include "floppy_tools.h"
 #include "temporary_machine.h"
+#include "test_loop_device.h"
 
 #include "language/own_text.h"
 #include "platform/host/block_device_guard.h"
@@ -143,27 +144,20 @@ TEST(host_floppies, a_disk_the_user_may_not_open_is_protected_or_not_ready) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A loop device over an image file, detached at the end; skips the test when
-// this process may not make one.
+// A loop device over an image file, detached at the end; the test is skipped
+// when this process may not make one.
 class loop_device : public ::testing::Test {
 protected:
-  void attach(const std::string& image) {
-    command_result made = run("losetup --find --show " + shell_quoted(image));
-    if (made.status != 0)
-      GTEST_SKIP() << "no loop device (needs root and /dev/loop-control): " << made.output;
-    node = made.output.substr(0, made.output.find('\n'));
-  }
+  // Before the device is detached.
   void TearDown() override {
     if (!mount_point.empty())
       run("umount " + shell_quoted(mount_point));
-    if (!node.empty())
-      run("losetup -d " + shell_quoted(node));
   }
   // Drive A: on the device; C: a folder of the prefix.
   void use_as_drive_a() {
     prefix.make_directory("c");
     platform::machine::make_current(
-        prefix.load(machine_ini("A = floppy:" + node + "\nC = fixed:c\n")));
+        prefix.load(machine_ini("A = floppy:" + loop.node() + "\nC = fixed:c\n")));
   }
   DWORD error_creating_a_file() {
     HANDLE file = CreateFileA("A:\\NEW.TXT", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -192,36 +186,34 @@ protected:
   }
 
   temporary_prefix prefix;
-  std::string node;
+  test_loop_device loop;
   std::string mount_point;
 };
 
 TEST_F(loop_device, a_diskette_in_a_drive_is_written) {
   make_image("mkfs.fat", prefix.host("disk.img"), 1440);
-  attach(prefix.host("disk.img"));
+  ATTACH_OR_SKIP(loop, prefix.host("disk.img"));
   use_as_drive_a();
   std::string why;
-  EXPECT_EQ(platform::block_device_writable(node, &why), DWORD(ERROR_SUCCESS)) << why;
+  EXPECT_EQ(platform::block_device_writable(loop.node(), &why), DWORD(ERROR_SUCCESS)) << why;
   EXPECT_EQ(error_creating_a_file(), DWORD(ERROR_SUCCESS));
   EXPECT_EQ(error_writing_sector_0(), DWORD(ERROR_SUCCESS));
-  run("losetup -d " + shell_quoted(node));
-  node.clear();
+  loop.detach();
   EXPECT_EQ(read_with_mtools(prefix.host("disk.img"), "NEW.TXT"), "written");
 }
 
 TEST_F(loop_device, a_medium_larger_than_a_diskette_is_never_written) {
   make_image("mkfs.fat", prefix.host("stick.img"), 5 * 1024);
   std::string before = read_host_file(prefix.host("stick.img"));
-  attach(prefix.host("stick.img"));
+  ATTACH_OR_SKIP(loop, prefix.host("stick.img"));
   use_as_drive_a();
   std::string why;
-  EXPECT_EQ(platform::block_device_writable(node, &why), DWORD(ERROR_WRITE_PROTECT));
+  EXPECT_EQ(platform::block_device_writable(loop.node(), &why), DWORD(ERROR_WRITE_PROTECT));
   EXPECT_EQ(why, own_text("its medium is larger than 2.88 MB, so it is no diskette"));
   EXPECT_EQ(error_creating_a_file(), DWORD(ERROR_WRITE_PROTECT));
   EXPECT_EQ(error_writing_sector_0(), DWORD(ERROR_WRITE_PROTECT));
-  EXPECT_EQ(platform::format_floppy_image(node, 1440), DWORD(ERROR_WRITE_PROTECT));
-  run("losetup -d " + shell_quoted(node));
-  node.clear();
+  EXPECT_EQ(platform::format_floppy_image(loop.node(), 1440), DWORD(ERROR_WRITE_PROTECT));
+  loop.detach();
   EXPECT_TRUE(same_bytes(read_host_file(prefix.host("stick.img")), before));
 }
 
@@ -230,19 +222,19 @@ TEST_F(loop_device, a_mounted_device_is_never_written) {
   command_result made = run("mkfs.ext2 -q -F " + shell_quoted(prefix.host("disk.img")) + " 1440");
   if (made.status != 0)
     GTEST_SKIP() << "no mkfs.ext2: " << made.output;
-  attach(prefix.host("disk.img"));
+  ATTACH_OR_SKIP(loop, prefix.host("disk.img"));
   prefix.make_directory("mounted");
   command_result mounted =
-      run("mount " + shell_quoted(node) + " " + shell_quoted(prefix.host("mounted")));
+      run("mount " + shell_quoted(loop.node()) + " " + shell_quoted(prefix.host("mounted")));
   if (mounted.status != 0)
     GTEST_SKIP() << "this process may not mount: " << mounted.output;
   mount_point = prefix.host("mounted");
   use_as_drive_a();
   std::string why;
-  EXPECT_EQ(platform::block_device_writable(node, &why), DWORD(ERROR_WRITE_PROTECT));
+  EXPECT_EQ(platform::block_device_writable(loop.node(), &why), DWORD(ERROR_WRITE_PROTECT));
   EXPECT_EQ(why, own_format("it is mounted at %s", mount_point.c_str()));
   EXPECT_EQ(error_writing_sector_0(), DWORD(ERROR_WRITE_PROTECT));
-  EXPECT_EQ(platform::format_floppy_image(node, 1440), DWORD(ERROR_WRITE_PROTECT));
+  EXPECT_EQ(platform::format_floppy_image(loop.node(), 1440), DWORD(ERROR_WRITE_PROTECT));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell_command.h"
 #include "temporary_machine.h"
 #include "test_folder.h"
+#include "test_loop_device.h"
 
 #include "language/own_text.h"
 #include "platform/host/udisks_device.h"
@@ -38,11 +39,7 @@ protected:
     setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address().c_str(), 1);
   }
 
-  void TearDown() override {
-    bus.reset();
-    if (!device.empty())
-      run_command("losetup -d " + shell_quoted(device));
-  }
+  void TearDown() override { bus.reset(); }
 
   std::string log() const { return (directory / "daemon.log").string(); }
 
@@ -53,20 +50,20 @@ protected:
     return ExitWindowsEx(EWX_REBOOT, 0) != FALSE;
   }
 
-  // A loop device over a blank diskette image; "" when the machine makes none.
-  std::string loop_device() {
+  // A loop device over a blank diskette image, in device; false when there is none.
+  bool attach_blank_diskette() {
     const std::string image = (directory / "diskette.img").string();
-    if (run_command("mkfs.fat -C -F 12 " + shell_quoted(image) + " 1440").status != 0)
-      return "";
-    command_result loop = run_command("losetup --find --show " + shell_quoted(image));
-    if (loop.status == 0)
-      device = loop.output.substr(0, loop.output.find('\n'));
-    return device;
+    if (run_command("mkfs.fat -C -F 12 " + shell_quoted(image) + " 1440").status != 0 ||
+        !loop.attach(image))
+      return false;
+    device = loop.node();
+    return true;
   }
 
   fs::path directory;
   std::unique_ptr<private_bus> bus;
   temporary_prefix prefix;
+  test_loop_device loop;
   std::string device;
 };
 
@@ -83,8 +80,8 @@ TEST_F(person_answers, a_dismissed_restart_dialog_is_a_cancel) {
 }
 
 TEST_F(person_answers, udisks_opens_after_a_slow_password) {
-  if (loop_device().empty())
-    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
+  if (!attach_blank_diskette())
+    GTEST_SKIP() << "no loop device: " << loop.why_not();
   ASSERT_TRUE(start_stand_in_udisks(*bus, log(), device, slow_password));
   std::string why;
   int fd = platform::open_through_udisks(device, true, &why);
@@ -98,8 +95,8 @@ TEST_F(person_answers, udisks_opens_after_a_slow_password) {
 }
 
 TEST_F(person_answers, a_dismissed_udisks_dialog_is_said_as_such) {
-  if (loop_device().empty())
-    GTEST_SKIP() << "no loop device (needs root and /dev/loop-control)";
+  if (!attach_blank_diskette())
+    GTEST_SKIP() << "no loop device: " << loop.why_not();
   ASSERT_TRUE(start_stand_in_udisks(*bus, log(), device, "dismissed"));
   std::string why;
   EXPECT_EQ(platform::open_through_udisks(device, true, &why), -1);

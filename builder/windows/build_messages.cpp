@@ -1,5 +1,5 @@
 // The build's failure messages and prompts as message boxes.
-#include "builder/build_dialogs.h"
+#include "builder/windows/build_dialogs.h"
 
 #include "builder/build_texts.h"
 #include "builder/diskette_images.h"

@@ -5,6 +5,7 @@
 // when asked for by the switch or the variable.
 #include "recording_machine.h"
 #include "shell_command.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,14 +74,15 @@ protected:
 };
 
 TEST_F(own_texts, are_german_in_every_locale_and_english_when_asked_for) {
-  const fs::path link = fs::path(std::getenv("HOME")) / "elsewhere" / "volmobld";
+  const fs::path folder = empty_test_folder();
+  const fs::path link = folder / "elsewhere" / "volmobld";
   fs::create_directories(link.parent_path());
   fs::remove(link);
   fs::create_symlink(VOLMOBLD_PATH, link);
   const std::string program = shell_quoted(VOLMOBLD_PATH);
   const std::string restart = shell_quoted(RESTART_PATH);
   // A machine that says record and is broken two lines further down.
-  const fs::path broken = fs::path(std::getenv("HOME")) / "broken machine";
+  const fs::path broken = folder / "broken machine";
   fs::create_directories(broken);
   std::ofstream(broken / "machine.ini") << "[system]\nrestart = record\nfamily = nx\n";
   const std::string where = broken.string() + "/machine.ini:3: ";

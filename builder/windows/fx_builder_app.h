@@ -1,6 +1,6 @@
 // The diskette builder's application: knows whether an installer runs it.
-#ifndef BUILDER_FX_BUILDER_APP_H
-#define BUILDER_FX_BUILDER_APP_H
+#ifndef BUILDER_WINDOWS_FX_BUILDER_APP_H
+#define BUILDER_WINDOWS_FX_BUILDER_APP_H
 
 #include "wizard/FXKorvaneApp.h"
 

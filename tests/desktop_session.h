@@ -1,10 +1,12 @@
 // The real program on an X server of the test's own: Xvfb started and ended
-// by its process id, programs spawned with the test's environment, windows
-// found and keys typed with xdotool, as a user would.
-#ifndef TESTS_APP_DESKTOP_SESSION_H
-#define TESTS_APP_DESKTOP_SESSION_H
+// by its process id, a desktop of the test's own, programs spawned with the
+// test's environment, windows found and keys typed with xdotool, as a user
+// would.
+#ifndef TESTS_DESKTOP_SESSION_H
+#define TESTS_DESKTOP_SESSION_H
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "recording_machine.h"
 #include "shell_command.h"
+#include "x_server.h"
 
 // Asks found every 10 ms until it holds; false when patience runs out.
 bool poll_until(const std::function<bool()>& found,
@@ -35,6 +38,18 @@ public:
   // display's resources say Xft.dpi: dpi, as a high-DPI desktop's do. The
   // screen is width x height x depth, as Xvfb's -screen takes it.
   bool start_x_server(int dpi = 0, const std::string& screen = "1280x1024x24");
+
+  // What a desktop of the test's own has besides its folders.
+  struct desktop_parts {
+    bool recording_machine = true; // made in the prefix, else the test makes its own
+    bool window_manager = false;
+  };
+  // The test's empty folder (empty_test_folder()) as a desktop: home/,
+  // prefix/ (made by whoever makes its machine) and run/ (the runtime
+  // directory, the owner's alone) become HOME, VOLMOBLD_PREFIX and
+  // XDG_RUNTIME_DIR; then the parts asked for. The folder; empty when the
+  // window manager did not come up.
+  std::filesystem::path start_desktop(desktop_parts parts);
 
   // Starts a program under test on the machine of $VOLMOBLD_PREFIX; throws
   // machine_would_restart_the_host, starting nothing, unless that machine
@@ -82,14 +97,11 @@ public:
   void type(unsigned long window, const std::string& text);
 
 private:
-  // Xvfb on a display it picks itself; false when it reports none.
-  bool launch_x_server(int dpi, const std::string& screen);
-  void stop_x_server();
   pid_t spawn(const std::string& program, std::vector<std::string> arguments,
               std::vector<std::string> environment);
 
-  pid_t x_server = 0;
   std::set<pid_t> started;
+  x_server display;
 };
 
 #endif

@@ -1,13 +1,13 @@
 #include "desktop_session.h"
 
+#include "test_folder.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,66 +47,31 @@ desktop_session::~desktop_session() {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  stop_x_server();
 }
 
-// Xvfb reports its number once it listens, yet a server starting beside it
-// may still take that number's socket away while it looks for its own; the
-// display counts as up only once a client has opened it, and another server
-// is started when none can. -noreset keeps the server, and the resources
-// loaded into it, up while no client is connected.
 bool desktop_session::start_x_server(int dpi, const std::string& screen) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (launch_x_server(dpi, screen) &&
-        poll_until([] { return run_command("xprop -root WM_NAME >/dev/null 2>&1").status == 0; },
-                   5s))
-      return dpi <= 0 ||
-             run_command("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -nocpp -merge")
-                     .status == 0;
-    stop_x_server();
-  }
-  return false;
+  if (!display.start(screen, dpi))
+    return false;
+  setenv("DISPLAY", display.display().c_str(), 1);
+  return dpi <= 0 ||
+         run_command("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -nocpp -merge").status ==
+             0;
 }
 
-bool desktop_session::launch_x_server(int dpi, const std::string& screen) {
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0)
-    return false;
-  std::string report_fd = std::to_string(report[1]);
-  const std::string resolution = std::to_string(dpi);
-  std::vector<const char*> argv = {"Xvfb",      "-displayfd", report_fd.c_str(),
-                                   "-screen",   "0",          screen.c_str(),
-                                   "-nolisten", "tcp",        "-noreset"};
-  if (dpi > 0)
-    argv.insert(argv.end(), {"-dpi", resolution.c_str()});
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, report[1], report[1]);
-  int spawned =
-      posix_spawnp(&x_server, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(report[1]);
-  if (spawned != 0)
-    x_server = 0;
-  std::string number;
-  pollfd waiting{report[0], POLLIN, 0};
-  char c;
-  while (spawned == 0 && poll(&waiting, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
-    number += c;
-  close(report[0]);
-  if (number.empty())
-    return false;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
-}
-
-void desktop_session::stop_x_server() {
-  if (x_server <= 0)
-    return;
-  kill(x_server, SIGTERM);
-  waitpid(x_server, nullptr, 0);
-  x_server = 0;
+std::filesystem::path desktop_session::start_desktop(desktop_parts parts) {
+  const std::filesystem::path root = empty_test_folder();
+  for (const char* folder : {"home", "run"})
+    std::filesystem::create_directories(root / folder);
+  std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  setenv("HOME", (root / "home").c_str(), 1);
+  setenv("VOLMOBLD_PREFIX", (root / "prefix").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  if (parts.recording_machine)
+    make_recording_default_machine();
+  if (parts.window_manager && !start_window_manager(root))
+    return {};
+  return root;
 }
 
 pid_t desktop_session::start(const std::string& program, std::vector<std::string> arguments) {

@@ -1,7 +1,7 @@
 // The build's face in the wizard: its status and progress dialogs, failure
 // messages and prompts as the toolkit's dialogs and message boxes.
-#ifndef BUILDER_BUILD_DIALOGS_H
-#define BUILDER_BUILD_DIALOGS_H
+#ifndef BUILDER_WINDOWS_BUILD_DIALOGS_H
+#define BUILDER_WINDOWS_BUILD_DIALOGS_H
 
 #include "builder/build_face.h"
 

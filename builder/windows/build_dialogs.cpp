@@ -1,9 +1,9 @@
 // The one status or progress dialog of a build.
-#include "builder/build_dialogs.h"
+#include "builder/windows/build_dialogs.h"
 
-#include "builder/build_progress_window.h"
+#include "builder/windows/build_progress_window.h"
 #include "builder/build_texts.h"
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 #include "wizard/fx_dialog.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 // The build's face on a terminal: each message a box would show is one line
 // "volmobld: <text>" on stderr, nobody is asked anything, and the diskettes
 // of a set are the images or devices given in order.
-#ifndef BUILDER_TERMINAL_BUILD_FACE_H
-#define BUILDER_TERMINAL_BUILD_FACE_H
+#ifndef BUILDER_TERMINAL_TERMINAL_BUILD_FACE_H
+#define BUILDER_TERMINAL_TERMINAL_BUILD_FACE_H
 
 #include "builder/build_face.h"
 

@@ -1,4 +1,4 @@
-#include "builder/terminal_build_face.h"
+#include "builder/terminal/terminal_build_face.h"
 
 #include "builder/build_texts.h"
 #include "builder/diskette_images.h"

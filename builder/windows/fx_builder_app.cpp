@@ -1,6 +1,6 @@
-#include "builder/fx_builder_app.h"
+#include "builder/windows/fx_builder_app.h"
 
-#include "builder/build_dialogs.h"
+#include "builder/windows/build_dialogs.h"
 #include "builder/command_switches.h"
 
 fx_builder_app* builder_application = nullptr;

@@ -1,8 +1,8 @@
 // The build's progress window: the file copied, a bar with the per cent of
 // the build's bytes, the diskette of a set and the time left, and a Stop
 // button; Escape and the close button stop too.
-#ifndef BUILDER_BUILD_PROGRESS_WINDOW_H
-#define BUILDER_BUILD_PROGRESS_WINDOW_H
+#ifndef BUILDER_WINDOWS_BUILD_PROGRESS_WINDOW_H
+#define BUILDER_WINDOWS_BUILD_PROGRESS_WINDOW_H
 
 #include "wizard/fx_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "builder/build_progress_window.h"
+#include "builder/windows/build_progress_window.h"
 
 #include "builder/build_face.h"
 #include "language/own_text.h"
