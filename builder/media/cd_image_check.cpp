@@ -1,6 +1,7 @@
 #include "builder/media/cd_image_check.h"
 
 #include "builder/diskette_check.h"
+#include "builder/media/cd_directory_tree.h"
 #include "builder/media/cd_image.h"
 #include "builder/media/host_file.h"
 #include "builder/media/scratch_folder.h"
@@ -38,12 +39,26 @@ bool check_hybrid(const std::string& iso_path, bool isolinux_first,
   return mbr;
 }
 
+// The largest image whose directories are walked before libisofs reads it;
+// the program's own are a few megabytes.
+constexpr size_t walked_image_limit = 64 * 1024 * 1024;
+
+// libisofs follows a directory that leads back to one above it without end.
+bool directories_repeat(const std::string& iso_path) {
+  std::vector<uint8_t> image;
+  return read_host_file_start(iso_path, walked_image_limit, &image) && cd_directories_repeat(image);
+}
+
 } // namespace
 
 bool check_cd_image(const std::string& iso_path,
                     const std::function<void(const std::string&)>& line) {
   cd_contents contents;
   std::string why;
+  if (directories_repeat(iso_path)) {
+    line(iso_path + ": " + own_text("its directories lead back into one another"));
+    return false;
+  }
   if (!read_cd_image(iso_path, &contents, &why)) {
     line(iso_path + ": " + why);
     return false;
