@@ -21,12 +21,23 @@ public:
   // Tells the device that its image grew or shrank.
   bool take_new_size();
 
-  // The device node ("/dev/loopN"); empty while none is attached.
+  // A drive whose medium is taken out and put in: the node stays the
+  // device's while nothing is attached to it. False when the kernel
+  // refuses (the device held open, say), and then why_not() says why.
+  bool take_out();
+  bool put_in(const std::string& image);
+  // Takes the image out and puts image in at the same node.
+  bool swap(const std::string& image);
+
+  // The device node ("/dev/loopN"); empty until attached and after detach().
   const std::string& node() const { return node_; }
   const std::string& why_not() const { return why_not_; }
 
 private:
+  bool losetup(const std::string& arguments);
+
   std::string node_;
+  bool attached_ = false;
   std::string why_not_;
 };
 

@@ -23,6 +23,7 @@ class application_environment : public testing::Environment {
 public:
   void SetUp() override {
     // No copy of the program elsewhere on the display may answer this one.
+    // Made before any test runs, so no test's own folder can hold it.
     std::string pattern = std::string(std::getenv("HOME")) + "/run-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     runtime_dir = pattern;

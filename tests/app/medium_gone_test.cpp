@@ -9,6 +9,7 @@
 #include "recording_machine.h"
 #include "shell_command.h"
 #include "test_folder.h"
+#include "test_loop_device.h"
 #include "usb_stick_device.h"
 
 #include <gtest/gtest.h>
@@ -154,17 +155,21 @@ protected:
   }
 
   std::string attach(const std::string& name) {
-    command_result loop = run_command("losetup --find --show " + path("drive/" + name));
-    EXPECT_EQ(loop.status, 0) << loop.output;
-    std::string node = loop.output.substr(0, loop.output.find('\n'));
-    attached.push_back(node);
-    return node;
+    attached.push_back(std::make_unique<test_loop_device>());
+    EXPECT_TRUE(attached.back()->attach(path("drive/" + name))) << attached.back()->why_not();
+    return attached.back()->node();
+  }
+
+  // The loop device at node, with nothing attached.
+  bool take_out(const std::string& node) {
+    for (const std::unique_ptr<test_loop_device>& loop : attached)
+      if (loop->node() == node)
+        return loop->take_out();
+    return false;
   }
 
   void stop() {
     stick.reset();
-    for (const std::string& node : attached)
-      run_command("losetup -d " + node + " 2>/dev/null");
     attached.clear();
     devices.clear();
     if (server > 0) {
@@ -211,7 +216,8 @@ protected:
   fs::path dir;
   pid_t server = -1;
   std::unique_ptr<usb_stick_device> stick;
-  strings attached, devices;
+  std::vector<std::unique_ptr<test_loop_device>> attached;
+  strings devices;
   std::string other, out, err;
 };
 
@@ -268,7 +274,7 @@ TEST_P(nothing_attached, is_said_to_hold_no_diskette) {
     SCOPED_TRACE("nothing attached for diskette " + std::to_string(gone + 1));
     serve(-1);
     const std::string node = devices[gone];
-    ASSERT_EQ(run_command("losetup -d " + node).status, 0);
+    ASSERT_TRUE(take_out(node));
     int status = build();
     EXPECT_NE(status, hung) << "the build hung";
     EXPECT_EQ(status, 1) << out << err;

@@ -7,6 +7,7 @@
 // writes the diskette put in, read afresh, and the one taken out stays as
 // it was when the box came up.
 #include "build_test_support.h"
+#include "test_loop_device.h"
 
 #include "builder/build_diskette.h"
 #include "builder/build_texts.h"
@@ -22,58 +23,26 @@ namespace {
 
 const char drive[] = "A:\\";
 
-// A loop device as the floppy drive of A:, over one image at a time.
-class loop_drive {
-public:
-  ~loop_drive() {
-    if (!node_.empty())
-      run("losetup -d " + node_ + " 2>/dev/null");
-  }
+// The kernel's disk sequence number of the medium in drive.
+uint64_t medium_number(const test_loop_device& drive) {
+  const std::string& node = drive.node();
+  std::ifstream in("/sys/block/" + node.substr(node.find_last_of('/') + 1) + "/diskseq");
+  uint64_t number = 0;
+  in >> number;
+  return number;
+}
 
-  // Empty when attached, else why not.
-  std::string attach(const std::string& image, bool read_only) {
-    command_result loop = run("losetup --find --show " + std::string(read_only ? "-r " : "") +
-                              shell_quoted(image) + " 2>&1");
-    if (loop.status != 0)
-      return "this computer makes no loop devices: " + loop.output;
-    node_ = loop.output.substr(0, loop.output.find('\n'));
-    return "";
-  }
-
-  // Takes the image out and puts image in at the same node; the kernel's
-  // answer when it cannot.
-  ::testing::AssertionResult swap(const std::string& image, bool read_only = false) {
-    const uint64_t before = medium_number();
-    command_result swapped =
-        run("losetup -d " + node_ + " && losetup " + std::string(read_only ? "-r " : "") + node_ +
-            " " + shell_quoted(image) + " 2>&1");
-    if (swapped.status != 0)
-      return ::testing::AssertionFailure()
-             << "the drive was still held open at the prompt: " << swapped.output;
-    if (medium_number() == before)
-      return ::testing::AssertionFailure() << "the kernel's medium number stayed " << before;
-    return ::testing::AssertionSuccess();
-  }
-
-  // Leaves the drive with nothing attached, or puts image in.
-  bool take_out() { return run("losetup -d " + node_).status == 0; }
-  bool put_in(const std::string& image) {
-    return run("losetup " + node_ + " " + shell_quoted(image)).status == 0;
-  }
-
-  // The kernel's disk sequence number of the medium in the drive.
-  uint64_t medium_number() const {
-    std::ifstream in("/sys/block/" + node_.substr(node_.find_last_of('/') + 1) + "/diskseq");
-    uint64_t number = 0;
-    in >> number;
-    return number;
-  }
-
-  const std::string& node() const { return node_; }
-
-private:
-  std::string node_;
-};
+// Takes the image out of drive and puts image in at the same node; the
+// kernel's answer when it cannot.
+::testing::AssertionResult swap(test_loop_device& drive, const std::string& image) {
+  const uint64_t before = medium_number(drive);
+  if (!drive.swap(image))
+    return ::testing::AssertionFailure()
+           << "the drive was still held open at the prompt: " << drive.why_not();
+  if (medium_number(drive) == before)
+    return ::testing::AssertionFailure() << "the kernel's medium number stayed " << before;
+  return ::testing::AssertionSuccess();
+}
 
 const std::string note = pattern(3000, 41);
 
@@ -93,9 +62,8 @@ protected:
   // Drive A: on a loop device over image; false when this computer makes
   // no loop devices.
   bool use_drive_over(const std::string& image, bool read_only = false) {
-    std::string why = floppy.attach(image, read_only);
-    if (!why.empty()) {
-      std::cout << "skipped: " << why << "\n";
+    if (!floppy.attach(image, read_only)) {
+      std::cout << "skipped: " << floppy.why_not() << "\n";
       return false;
     }
     platform::machine::make_current(
@@ -119,7 +87,7 @@ protected:
     return made;
   }
 
-  loop_drive floppy;
+  test_loop_device floppy; // drive A:
   box_answers boxes;
 };
 
@@ -145,7 +113,7 @@ TEST_F(medium_swap_test, each_next_diskette_of_a_set_is_the_one_put_in_at_its_pr
   for (size_t next = 1; next < disks.size(); ++next)
     boxes.ok([&, next] {
       at_prompt[next - 1] = read_host_file(disks[next - 1]);
-      EXPECT_TRUE(floppy.swap(disks[next])) << "at the prompt for diskette " << next + 1;
+      EXPECT_TRUE(swap(floppy, disks[next])) << "at the prompt for diskette " << next + 1;
     });
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::next_diskette, "2"),
@@ -181,7 +149,7 @@ TEST_F(medium_swap_test, the_diskette_put_in_at_the_protection_prompt_is_built) 
   const std::string inserted_boot = read_host_file(writable).substr(0, 512);
   if (!use_drive_over(protected_disk, true))
     GTEST_SKIP() << "this computer makes no loop devices";
-  boxes.ok([&] { EXPECT_TRUE(floppy.swap(writable)); });
+  boxes.ok([&] { EXPECT_TRUE(swap(floppy, writable)); });
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, strings{expected_text(build_text::remove_protection, "A:")});
   EXPECT_TRUE(read_host_file(protected_disk) == untouched) << "the protected diskette was written";
@@ -204,7 +172,7 @@ TEST_F(medium_swap_test, the_repeat_builds_the_diskette_put_in_at_its_prompt) {
   boxes.ok();
   boxes.ok([&] {
     at_prompt = read_host_file(full);
-    EXPECT_TRUE(floppy.swap(fresh));
+    EXPECT_TRUE(swap(floppy, fresh));
   });
   EXPECT_TRUE(build());
   EXPECT_EQ(boxes.seen, (strings{expected_text(build_text::not_enough_space),

@@ -5,6 +5,8 @@
 #include "platform/win32.h"
 #include "platform/windows/host_events.h"
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,9 +79,7 @@ std::string unique_class(const std::string& stem) {
 class window_calls : public testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = std::string(std::getenv("HOME")) + "/run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    runtime_dir = pattern;
+    runtime_dir = empty_test_folder().string();
     setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
     log_of_procedure = &log;
   }
