@@ -8,9 +8,10 @@
 // (diskette: byte % 3, the name's form: byte / 3 % 6), the name's number as
 // 32 bits little-endian, a 16-bit little-endian length and that many bytes
 // of the file.
+#include "fuzz_work.h"
+
 #include "builder/diskette_check.h"
 #include "platform/fat/disk_call.h"
-#include "platform/host/host_calls.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
 
@@ -35,28 +36,8 @@ constexpr size_t lines_per_diskette = 8;
 constexpr size_t lines_per_file = 4;
 constexpr size_t longest_line = 4096;
 
-void fail(const char* what) {
-  fprintf(stderr, "%s\n", what);
-  abort();
-}
-
-// The diskettes are written once per input; the fuzzer needs no durability.
-int no_sync(int) {
-  return 0;
-}
-
 std::string work_directory() {
-  static std::string path = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/fuzz-volume-set-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr)
-      fail("no work directory");
-    platform::host_calls().fsync = no_sync;
-    platform::host_calls().fdatasync = no_sync;
-    return pattern;
-  }();
-  return path;
+  return fuzz_work_directory("fuzz-volume-set");
 }
 
 // A blank diskette as the layer formats it, read once.
@@ -134,7 +115,9 @@ std::string long_name_slots(const std::string& name, const uint8_t* entry) {
     slot[13] = static_cast<char>(short_name_checksum(entry));
     for (size_t i = 0; i < chars_per_slot; ++i) {
       size_t at = part * chars_per_slot + i;
-      uint16_t c = at < name.size() ? static_cast<uint8_t>(name[at]) : at == name.size() ? 0 : 0xFFFF;
+      uint16_t c = at < name.size()    ? static_cast<uint8_t>(name[at])
+                   : at == name.size() ? 0
+                                       : 0xFFFF;
       slot[char_offsets[i]] = static_cast<char>(c & 0xFF);
       slot[char_offsets[i] + 1] = static_cast<char>(c >> 8);
     }
@@ -150,7 +133,8 @@ void give_long_names(const std::string& path, const std::map<std::string, std::s
   std::fstream disk(path, std::ios::binary | std::ios::in | std::ios::out);
   uint8_t boot[512];
   disk.read(reinterpret_cast<char*>(boot), sizeof boot);
-  const size_t root = (size_t(boot[14] | boot[15] << 8) + boot[16] * size_t(boot[22] | boot[23] << 8)) * 512;
+  const size_t root =
+      (size_t(boot[14] | boot[15] << 8) + boot[16] * size_t(boot[22] | boot[23] << 8)) * 512;
   const size_t root_bytes = size_t(boot[17] | boot[18] << 8) * slot_size;
   std::string old(root_bytes, '\0');
   disk.seekg(static_cast<std::streamoff>(root));
@@ -160,7 +144,8 @@ void give_long_names(const std::string& path, const std::map<std::string, std::s
     std::string entry = old.substr(at, slot_size);
     auto named = names.find(entry.substr(0, 11));
     if (named != names.end()) {
-      std::string slots = long_name_slots(named->second, reinterpret_cast<const uint8_t*>(entry.data()));
+      std::string slots =
+          long_name_slots(named->second, reinterpret_cast<const uint8_t*>(entry.data()));
       if (fresh.size() + slots.size() + slot_size <= root_bytes)
         fresh += slots;
     }
