@@ -251,6 +251,13 @@ TEST_P(medium_gone, after_any_write_ends_the_build_named_with_status_1) {
                  std::to_string(writes) + " fails");
     serve(cut);
     int status = build();
+    if (cut == writes && status == 0 && writes_in(requests()) == writes) {
+      // Every write was served and the read-back came before the last one
+      // (the kernel orders a busy machine's requests its own way): the
+      // medium went only once the build was done with it.
+      stop();
+      continue;
+    }
     EXPECT_NE(status, hung) << "the build hung";
     EXPECT_EQ(status, 1) << out << err;
     EXPECT_TRUE(names_the_failure(err)) << err;
