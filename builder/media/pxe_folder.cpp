@@ -4,6 +4,7 @@
 #include "builder/media/scratch_folder.h"
 #include "builder/media/syslinux_files.h"
 #include "language/own_text.h"
+#include "platform/host/host_calls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+using platform::host_calls;
 
 namespace {
 
@@ -42,13 +45,13 @@ bool folder_files(const std::string& diskette, std::vector<named_bytes>* files, 
 
 // The names in dir; false when it cannot be listed.
 bool folder_names(const std::string& dir, std::set<std::string>* names) {
-  DIR* listing = opendir(dir.c_str());
+  DIR* listing = host_calls().opendir(dir.c_str());
   if (listing == nullptr)
     return false;
-  while (const dirent* entry = readdir(listing))
+  while (const dirent* entry = host_calls().readdir(listing))
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
       names->insert(entry->d_name);
-  closedir(listing);
+  host_calls().closedir(listing);
   return true;
 }
 
@@ -77,8 +80,8 @@ std::string without_trailing_slashes(std::string path) {
 
 bool write_files(const scratch_folder& staging, const std::vector<named_bytes>& files,
                  std::string* why) {
-  if (chmod(staging.path().c_str(), 0755) != 0 ||
-      mkdir(staging.file("pxelinux.cfg").c_str(), 0755) != 0) {
+  if (host_calls().chmod(staging.path().c_str(), 0755) != 0 ||
+      host_calls().mkdir(staging.file("pxelinux.cfg").c_str(), 0755) != 0) {
     *why = staging.path() + ": " + strerror(errno);
     return false;
   }
@@ -101,9 +104,9 @@ bool write_files(const scratch_folder& staging, const std::vector<named_bytes>& 
 bool put_in_place(const scratch_folder& staging, const std::string& dir, std::string* why) {
   std::set<std::string> names;
   const bool replaces = folder_names(dir, &names) && !names.empty();
-  const int result =
-      replaces ? renameat2(AT_FDCWD, staging.path().c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE)
-               : rename(staging.path().c_str(), dir.c_str());
+  const int result = replaces ? host_calls().renameat2(AT_FDCWD, staging.path().c_str(), AT_FDCWD,
+                                                       dir.c_str(), RENAME_EXCHANGE)
+                              : host_calls().rename(staging.path().c_str(), dir.c_str());
   if (result != 0)
     *why = dir + ": " + strerror(errno);
   return result == 0;
@@ -136,7 +139,7 @@ std::string ipxe_script() {
 bool pxe_folder_can_go_to(const std::string& given, std::string* why) {
   const std::string dir = without_trailing_slashes(given);
   struct stat info;
-  if (lstat(dir.c_str(), &info) != 0) {
+  if (host_calls().lstat(dir.c_str(), &info) != 0) {
     if (errno == ENOENT)
       return true;
     *why = dir + ": " + strerror(errno);
