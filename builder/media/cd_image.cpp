@@ -354,7 +354,7 @@ bool write_cd_image(const std::string& diskette, const std::string& iso_path, st
   if (!isolinux_files(&isolinux, why) || !read_syslinux_file(isohybrid_mbr, &mbr, why))
     return false;
   if (!read_host_file(diskette, &boot) || !diskette_files(diskette, &files)) {
-    *why = own_text("the diskette image cannot be read");
+    *why = own_format("the diskette image %s cannot be read", diskette.c_str());
     return false;
   }
   IsoImage* made = nullptr;
