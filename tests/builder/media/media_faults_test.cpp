@@ -48,6 +48,14 @@ bool names_a_file(const std::string& why) {
   return why.find('/') != std::string::npos;
 }
 
+bool changes_the_disk(const std::string& call) {
+  for (const char* changing : {"write", "pwrite", "fsync", "fdatasync", "syncfs", "ftruncate",
+                               "rename", "renameat2", "mkdir", "mkdtemp", "chmod", "unlink"})
+    if (call == changing)
+      return true;
+  return false;
+}
+
 struct medium_case {
   const char* name;
   const char* target;
@@ -105,6 +113,7 @@ protected:
 TEST_P(media_faults, each_failing_call_leaves_the_earlier_medium) {
   const medium_case& medium = GetParam();
   const std::set<std::string> names = {"diskette.img", medium.target};
+  int failed_runs = 0;
   for (fault kind : faults)
     for (int nth = 1;; ++nth) {
       std::string why, struck;
@@ -124,16 +133,21 @@ TEST_P(media_faults, each_failing_call_leaves_the_earlier_medium) {
       for (const std::string& name : names_in(dir))
         if (names.count(name) == 0)
           fs::remove_all(dir / name);
+      // A failed run changed the medium only when it failed reading the
+      // new one back, after the rename.
       if (written || snapshot(target()) != earlier) {
         EXPECT_TRUE(medium.sound(diskette(), target())) << why;
+        EXPECT_TRUE(written || !changes_the_disk(struck)) << why;
         earlier = snapshot(target());
       }
+      failed_runs += written ? 0 : 1;
       if (!written) {
         EXPECT_TRUE(names_a_file(why)) << why;
       }
       if (struck.empty())
         break;
     }
+  EXPECT_GT(failed_runs, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(media, media_faults, ::testing::ValuesIn(media),
