@@ -1,5 +1,6 @@
 // --build --iso and --build --pxe into a file system of their own that runs
-// full while the medium is written, or that is mounted read-only: status 1,
+// full while the medium is written, that is mounted read-only, or whose
+// folder the user may not write into: status 1,
 // a message naming the medium and the host's reason, no part file or
 // scratch folder, and the medium an earlier run left there unchanged.
 #include "floppy_tools.h"
@@ -41,13 +42,19 @@ struct place_case {
   // Run in the place after the earlier medium is there: what makes it unwritable.
   const char* spoil;
   const char* reason;
+  // Before the program on the second run: the user it runs as.
+  const char* runner;
 };
 
-// A tmpfs left with 256 KB free: the loaders may fit, the image does not.
+const char* const nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+// Full: 256 KB left, the loaders may fit, the image does not. Not the
+// user's: the second run goes as nobody, who may not write there.
 const place_case places[] = {
     {"full", "dd if=/dev/zero of=filler bs=64k; truncate -s -256K filler",
-     "No space left on device"},
-    {"read_only", "mount -o remount,ro .", "Read-only file system"},
+     "No space left on device", ""},
+    {"read_only", "mount -o remount,ro .", "Read-only file system", ""},
+    {"not_the_users", "chmod 555 .", "Permission denied", nobody},
 };
 
 struct unwritable_case {
@@ -85,6 +92,9 @@ protected:
     dir = empty_test_folder();
     make_recording_default_machine();
     fs::create_directory(place());
+    // Scratch space any user may write into, as the host's own is.
+    fs::create_directory(scratch());
+    fs::permissions(scratch(), fs::perms::all | fs::perms::sticky_bit);
     if (shell("mount -t tmpfs -o size=16m tmpfs " + shell_quoted(place())) != 0)
       GTEST_SKIP() << "no file system of a set size can be mounted here (mount needs root)";
     mounted = true;
@@ -97,12 +107,13 @@ protected:
   }
 
   std::string place() const { return (dir / "place").string(); }
+  std::string scratch() const { return (dir / "scratch").string(); }
 
-  int run(const std::string& arguments) {
+  int run(const std::string& arguments, const std::string& runner = "") {
     require_recording_machine();
     const std::string command = "cd " + shell_quoted(dir.string()) +
-                                " && env -u DISPLAY TMPDIR=" + shell_quoted(dir.string()) + " " +
-                                shell_quoted(VOLMOBLD_PATH) + " " + arguments +
+                                " && env -u DISPLAY TMPDIR=" + shell_quoted(scratch()) + " " +
+                                runner + " " + shell_quoted(VOLMOBLD_PATH) + " " + arguments +
                                 " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     out = floppy_tools::read_host_file((dir / "out.txt").string());
@@ -112,7 +123,7 @@ protected:
 
   // Nothing but the earlier medium (and what spoiled the place) is left.
   bool nothing_left_over() const {
-    for (const fs::path& folder : {dir, fs::path(place())})
+    for (const fs::path& folder : {dir, fs::path(place()), fs::path(scratch())})
       for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("volmobld-", 0) == 0 || contains(name, ".part"))
@@ -134,7 +145,7 @@ TEST_P(unwritable_places, fail_and_keep_the_earlier_medium) {
   const std::map<std::string, std::string> earlier = snapshot(dir / target);
   ASSERT_EQ(shell("cd " + shell_quoted(place()) + " && " + c.place.spoil), 0);
 
-  EXPECT_EQ(run(build), 1);
+  EXPECT_EQ(run(build, c.place.runner), 1);
   EXPECT_EQ(out, "");
   EXPECT_TRUE(contains(err, "volmobld: " + target)) << err;
   EXPECT_TRUE(contains(err, c.place.reason)) << err;
