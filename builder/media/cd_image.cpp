@@ -3,6 +3,9 @@
 #include "builder/media/host_file.h"
 #include "builder/media/syslinux_files.h"
 #include "language/own_text.h"
+#include "platform/core/interrupted_calls.h"
+#include "platform/host/host_calls.h"
+#include "platform/host/whole_transfers.h"
 #include "platform/volumes/volume.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_files.h"
@@ -112,17 +115,12 @@ bool isolinux_files(std::vector<file_bytes>* files, std::string* why) {
   return true;
 }
 
-bool write_all(int fd, const unsigned char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t put = write(fd, bytes, length);
-    if (put < 0 && errno == EINTR)
-      continue;
-    if (put <= 0)
-      return false;
-    bytes += put;
-    length -= static_cast<size_t>(put);
-  }
-  return true;
+// Every byte into fd; a write that takes nothing means the disk is full.
+bool whole_write(int fd, const unsigned char* bytes, size_t length) {
+  const platform::transfer_result put = platform::write_all(fd, bytes, length);
+  if (put.error == 0 && !put.whole(length))
+    errno = ENOSPC;
+  return put.whole(length);
 }
 
 // The image's blocks as libisofs makes them, into fd; the system area holds
@@ -158,7 +156,7 @@ int write_blocks(IsoImage* image, const std::vector<uint8_t>& mbr, int fd, std::
   bool written = true;
   // Read to the end even after a failed write: libisofs writes in a thread of its own.
   while ((got = blocks->read_xt(blocks, block.data(), static_cast<int>(block.size()))) > 0)
-    written = written && write_all(fd, block.data(), static_cast<size_t>(got));
+    written = written && whole_write(fd, block.data(), static_cast<size_t>(got));
   blocks->free_data(blocks);
   free(blocks);
   if (got < 0) {
@@ -240,8 +238,8 @@ void free_image_in_memory(IsoDataSource* source) {
 int open_image_source(const std::string& iso_path, IsoDataSource** source) {
   struct stat info;
   auto bytes = std::make_unique<std::vector<uint8_t>>();
-  if (stat(iso_path.c_str(), &info) != 0 || info.st_size > image_in_memory_limit ||
-      !read_host_file(iso_path, bytes.get()))
+  if (platform::host_calls().stat(iso_path.c_str(), &info) != 0 ||
+      info.st_size > image_in_memory_limit || !read_host_file(iso_path, bytes.get()))
     return iso_data_source_new_from_file(iso_path.c_str(), source);
   // libisofs frees the source itself with free() when its last reference goes.
   auto* made = static_cast<IsoDataSource*>(calloc(1, sizeof(IsoDataSource)));
@@ -289,17 +287,60 @@ bool read_boot_entries(IsoImage* image, cd_contents* out) {
   return ok;
 }
 
+std::string file_error(const std::string& path) {
+  return path + ": " + strerror(errno);
+}
+
+// Into path.part, on the disk, then renamed over path: an earlier image
+// stays as it was until the new one is whole.
+bool write_in_place(IsoImage* image, const std::vector<uint8_t>& mbr, const std::string& iso_path,
+                    std::string* why) {
+  const platform::host_call_table& host = platform::host_calls();
+  const std::string partial = iso_path + ".part";
+  int fd = host.open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *why = file_error(partial);
+    return false;
+  }
+  std::string write_error;
+  bool written = write_blocks(image, mbr, fd, &write_error) >= 0;
+  if (!written)
+    *why = partial + ": " + write_error;
+  else if (platform::retry_interrupted([&] { return host.fsync(fd); }) != 0) {
+    *why = file_error(partial);
+    written = false;
+  }
+  if (host.close(fd) != 0 && written) {
+    *why = file_error(partial);
+    written = false;
+  }
+  if (written && host.rename(partial.c_str(), iso_path.c_str()) != 0) {
+    *why = file_error(iso_path);
+    written = false;
+  }
+  if (!written)
+    host.unlink(partial.c_str());
+  return written;
+}
+
 } // namespace
 
 bool diskette_files(const std::string& diskette, std::vector<cd_file>* files) {
   DWORD error = ERROR_SUCCESS;
   std::shared_ptr<platform::volume> disk = platform::open_floppy_volume(diskette, &error);
   std::vector<platform::entry_info> entries;
-  if (!disk || disk->list("", &entries) != ERROR_SUCCESS)
+  std::unique_ptr<platform::volume_file> device;
+  int64_t disk_bytes = 0;
+  if (!disk || disk->list("", &entries) != ERROR_SUCCESS ||
+      disk->open_device(false, &device) != ERROR_SUCCESS ||
+      device->size(&disk_bytes) != ERROR_SUCCESS)
     return false;
   for (const platform::entry_info& entry : entries) {
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY)
       continue;
+    // A directory entry may lie about its size; no file is larger than its disk.
+    if (static_cast<int64_t>(entry.size) > disk_bytes)
+      return false;
     std::unique_ptr<platform::volume_file> file;
     std::vector<uint8_t> bytes(entry.size);
     uint32_t done = 0;
@@ -320,7 +361,7 @@ bool write_cd_image(const std::string& diskette, const std::string& iso_path, st
   if (!isolinux_files(&isolinux, why) || !read_syslinux_file(isohybrid_mbr, &mbr, why))
     return false;
   if (!read_host_file(diskette, &boot) || !diskette_files(diskette, &files)) {
-    *why = own_text("the diskette image cannot be read");
+    *why = own_format("the diskette image %s cannot be read", diskette.c_str());
     return false;
   }
   IsoImage* made = nullptr;
@@ -333,26 +374,8 @@ bool write_cd_image(const std::string& diskette, const std::string& iso_path, st
     *why = libisofs_error(result);
     return false;
   }
-  const std::string partial = iso_path + ".part";
-  int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *why = iso_path + ": " + strerror(errno);
+  if (!write_in_place(image.get(), mbr, iso_path, why))
     return false;
-  }
-  bool written = write_blocks(image.get(), mbr, fd, why) >= 0;
-  if (written && fsync(fd) != 0) {
-    *why = strerror(errno);
-    written = false;
-  }
-  close(fd);
-  if (written && rename(partial.c_str(), iso_path.c_str()) != 0) {
-    *why = iso_path + ": " + strerror(errno);
-    written = false;
-  }
-  if (!written) {
-    unlink(partial.c_str());
-    return false;
-  }
   cd_contents back;
   if (!read_cd_image(iso_path, &back, why))
     return false;

@@ -7,6 +7,7 @@
 #include "builder/media/syslinux_files.h"
 #include "builder/removable_disk.h"
 #include "language/own_text.h"
+#include "platform/fat/scratch_media.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/usb_sticks.h"
@@ -64,6 +65,8 @@ std::string build_diskette_image(const scratch_folder& scratch, diskette_build b
   const std::string diskette = scratch.file("volumora.img");
   if (make_blank_image_for_set(diskette, why) == 0)
     return "";
+  // Its bytes are copied into the medium, which is flushed as a whole.
+  const platform::fat::scratch_medium copied_later(diskette);
   if (!build(drive_backing(letter, diskette).drive_path())) {
     why->clear();
     return "";

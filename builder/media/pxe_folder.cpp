@@ -4,6 +4,7 @@
 #include "builder/media/scratch_folder.h"
 #include "builder/media/syslinux_files.h"
 #include "language/own_text.h"
+#include "platform/host/host_calls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+using platform::host_calls;
 
 namespace {
 
@@ -32,7 +35,7 @@ bool folder_files(const std::string& diskette, std::vector<named_bytes>* files, 
   }
   files->emplace_back(pxe_image_name, std::vector<uint8_t>());
   if (!read_host_file(diskette, &files->back().second)) {
-    *why = own_text("the diskette image cannot be read");
+    *why = own_format("the diskette image %s cannot be read", diskette.c_str());
     return false;
   }
   files->emplace_back(pxe_config_path, text_bytes(memdisk_config(pxe_image_name)));
@@ -40,33 +43,47 @@ bool folder_files(const std::string& diskette, std::vector<named_bytes>* files, 
   return true;
 }
 
-// The names in dir; false when it cannot be listed.
+// The names in dir; false, with errno, when it cannot be listed.
 bool folder_names(const std::string& dir, std::set<std::string>* names) {
-  DIR* listing = opendir(dir.c_str());
+  DIR* listing = host_calls().opendir(dir.c_str());
   if (listing == nullptr)
     return false;
-  while (const dirent* entry = readdir(listing))
+  errno = 0;
+  while (const dirent* entry = host_calls().readdir(listing))
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
       names->insert(entry->d_name);
-  closedir(listing);
-  return true;
+  const int error = errno;
+  host_calls().closedir(listing);
+  errno = error;
+  return error == 0;
 }
 
-// Nothing but the files this program writes, its mark in the configuration.
-bool written_by_us(const std::string& dir) {
+// Whether a failed look into a folder says it is not laid out as ours,
+// rather than that the disk cannot be read.
+bool not_our_layout(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EISDIR;
+}
+
+// Whether dir holds nothing but the files this program writes, its mark in
+// the configuration; false, with errno, when dir cannot be read.
+bool written_by_us(const std::string& dir, bool* ours) {
   std::set<std::string> names, config_names;
-  const std::set<std::string> ours = {pxelinux_bin.name, ldlinux_c32.name, memdisk_kernel.name,
-                                      pxe_image_name,    "pxelinux.cfg",   ipxe_script_name};
+  const std::set<std::string> known = {pxelinux_bin.name, ldlinux_c32.name, memdisk_kernel.name,
+                                       pxe_image_name,    "pxelinux.cfg",   ipxe_script_name};
   std::vector<uint8_t> config;
-  if (!folder_names(dir, &names) || !folder_names(dir + "/pxelinux.cfg", &config_names) ||
-      !read_host_file(dir + "/" + pxe_config_path, &config))
+  *ours = false;
+  if (!folder_names(dir, &names))
     return false;
   for (const std::string& name : names)
-    if (ours.count(name) == 0)
-      return false;
+    if (known.count(name) == 0)
+      return true;
+  if (!folder_names(dir + "/pxelinux.cfg", &config_names) ||
+      !read_host_file(dir + "/" + pxe_config_path, &config))
+    return not_our_layout(errno);
   const std::string mark = memdisk_config_mark;
-  return config_names == std::set<std::string>{"default"} &&
-         std::string(config.begin(), config.end()).compare(0, mark.size(), mark) == 0;
+  *ours = config_names == std::set<std::string>{"default"} &&
+          std::string(config.begin(), config.end()).compare(0, mark.size(), mark) == 0;
+  return true;
 }
 
 std::string without_trailing_slashes(std::string path) {
@@ -77,8 +94,8 @@ std::string without_trailing_slashes(std::string path) {
 
 bool write_files(const scratch_folder& staging, const std::vector<named_bytes>& files,
                  std::string* why) {
-  if (chmod(staging.path().c_str(), 0755) != 0 ||
-      mkdir(staging.file("pxelinux.cfg").c_str(), 0755) != 0) {
+  if (host_calls().chmod(staging.path().c_str(), 0755) != 0 ||
+      host_calls().mkdir(staging.file("pxelinux.cfg").c_str(), 0755) != 0) {
     *why = staging.path() + ": " + strerror(errno);
     return false;
   }
@@ -100,10 +117,13 @@ bool write_files(const scratch_folder& staging, const std::vector<named_bytes>& 
 // folder, holding the earlier one then, goes with it.
 bool put_in_place(const scratch_folder& staging, const std::string& dir, std::string* why) {
   std::set<std::string> names;
-  const bool replaces = folder_names(dir, &names) && !names.empty();
-  const int result =
-      replaces ? renameat2(AT_FDCWD, staging.path().c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE)
-               : rename(staging.path().c_str(), dir.c_str());
+  const bool listed = folder_names(dir, &names);
+  int result = -1;
+  if (listed && !names.empty())
+    result = host_calls().renameat2(AT_FDCWD, staging.path().c_str(), AT_FDCWD, dir.c_str(),
+                                    RENAME_EXCHANGE);
+  else if (listed || errno == ENOENT)
+    result = host_calls().rename(staging.path().c_str(), dir.c_str());
   if (result != 0)
     *why = dir + ": " + strerror(errno);
   return result == 0;
@@ -136,18 +156,23 @@ std::string ipxe_script() {
 bool pxe_folder_can_go_to(const std::string& given, std::string* why) {
   const std::string dir = without_trailing_slashes(given);
   struct stat info;
-  if (lstat(dir.c_str(), &info) != 0) {
+  if (host_calls().lstat(dir.c_str(), &info) != 0) {
     if (errno == ENOENT)
       return true;
     *why = dir + ": " + strerror(errno);
     return false;
   }
-  std::set<std::string> names;
-  if (!S_ISDIR(info.st_mode) || !folder_names(dir, &names)) {
+  if (!S_ISDIR(info.st_mode)) {
     *why = own_format("%s is no folder this program can write into", dir.c_str());
     return false;
   }
-  if (names.empty() || written_by_us(dir))
+  std::set<std::string> names;
+  bool ours = false;
+  if (!folder_names(dir, &names) || (!names.empty() && !written_by_us(dir, &ours))) {
+    *why = dir + ": " + strerror(errno);
+    return false;
+  }
+  if (names.empty() || ours)
     return true;
   *why = own_format("%s holds files this program did not write; name a new or empty folder",
                     dir.c_str());

@@ -1,20 +1,42 @@
 #include "builder/media/scratch_folder.h"
 
-#include <ftw.h>
+#include "platform/host/host_calls.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+using platform::host_calls;
 
 namespace {
-
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
-  std::remove(path);
-  return 0;
-}
 
 std::string temporary_folder() {
   const char* base = std::getenv("TMPDIR");
   return base && *base ? base : "/tmp";
+}
+
+// path and what it holds, as far as they go; links are removed, not followed.
+void remove_tree(const std::string& path) {
+  struct stat info;
+  if (host_calls().lstat(path.c_str(), &info) != 0)
+    return;
+  if (!S_ISDIR(info.st_mode)) {
+    host_calls().unlink(path.c_str());
+    return;
+  }
+  std::vector<std::string> names;
+  if (DIR* listing = host_calls().opendir(path.c_str())) {
+    while (const dirent* entry = host_calls().readdir(listing))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        names.emplace_back(entry->d_name);
+    host_calls().closedir(listing);
+  }
+  for (const std::string& name : names)
+    remove_tree(path + "/" + name);
+  host_calls().rmdir(path.c_str());
 }
 
 } // namespace
@@ -23,13 +45,13 @@ scratch_folder::scratch_folder() : scratch_folder(temporary_folder() + "/volmobl
 
 scratch_folder::scratch_folder(const std::string& prefix) {
   std::string pattern = prefix + "XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr)
+  if (host_calls().mkdtemp(pattern.data()) != nullptr)
     path_ = pattern;
 }
 
-// nftw, not std::filesystem: with the C++ runtime linked in statically, that
-// would bring its streams and locales along, a megabyte of the program.
+// By hand, not std::filesystem: with the C++ runtime linked in statically,
+// that would bring its streams and locales along, a megabyte of the program.
 scratch_folder::~scratch_folder() {
   if (!path_.empty())
-    nftw(path_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    remove_tree(path_);
 }

@@ -1,6 +1,7 @@
 #include "platform/fat/floppy_disk.h"
 
 #include "platform/core/last_error.h"
+#include "platform/fat/scratch_media.h"
 #include "platform/host/block_device_guard.h"
 #include "platform/host/disk_test_hook.h"
 #include "platform/host/host_calls.h"
@@ -172,7 +173,7 @@ floppy_disk::floppy_disk(const std::string& path, int fd, bool writable, const s
                          uint64_t size)
     : path_(path), fd_(fd), writable_(writable), block_device_(S_ISBLK(opened.st_mode)),
       size_(size), identity_(identity_of(opened)), medium_(block_device_ ? medium_number(fd) : 0),
-      known_(fingerprint_of(opened)) {}
+      known_(fingerprint_of(opened)), scratch_(is_scratch_medium(opened)) {}
 
 floppy_disk::~floppy_disk() {
   host_calls().close(fd_);
@@ -570,7 +571,7 @@ DWORD floppy_disk::sync() {
   DWORD error = flush_pending();
   if (error != ERROR_SUCCESS)
     return error;
-  if (host_calls().fdatasync(fd_) != 0) {
+  if (!scratch_ && host_calls().fdatasync(fd_) != 0) {
     failed_ = true;
     return transfer_error(errno, true);
   }

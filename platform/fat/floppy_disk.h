@@ -159,6 +159,8 @@ private:
   // same medium there or none.
   uint64_t medium_ = 0;
   fingerprint known_;
+  // Built to be copied elsewhere: a sync does not wait for the disk.
+  bool scratch_;
   mutable bool failed_ = false;
   bool wrote_ = false;
   disk_listener* listener_ = nullptr;

@@ -22,6 +22,7 @@ struct host_call_table {
   ssize_t (*pwrite)(int fd, const void* buffer, size_t length, off_t offset);
   int (*fsync)(int fd);
   int (*fdatasync)(int fd);
+  int (*syncfs)(int fd);
   int (*ftruncate)(int fd, off_t length);
   int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
   int (*ioctl)(int fd, unsigned long request, void* argument);
@@ -32,9 +33,12 @@ struct host_call_table {
   int (*fstat)(int fd, struct stat* out);
   int (*access)(const char* path, int mode);
   int (*rename)(const char* from, const char* to);
+  int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
   int (*link)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
+  char* (*mkdtemp)(char* pattern);
+  int (*chmod)(const char* path, mode_t mode);
   int (*rmdir)(const char* path);
   DIR* (*opendir)(const char* path);
   dirent* (*readdir)(DIR* dir);

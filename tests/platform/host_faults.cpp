@@ -99,6 +99,7 @@ injection::injection(fault kind, int nth) {
   WRITING(pwrite);
   COUNTED(fsync, role::change);
   COUNTED(fdatasync, role::change);
+  COUNTED(syncfs, role::change);
   COUNTED(ftruncate, role::change);
   COUNTED(posix_fadvise, role::inspect);
   COUNTED(ioctl, role::inspect);
@@ -108,9 +109,12 @@ injection::injection(fault kind, int nth) {
   COUNTED(fstat, role::inspect);
   COUNTED(access, role::inspect);
   COUNTED(rename, role::change);
+  COUNTED(renameat2, role::change);
   COUNTED(link, role::change);
   COUNTED(unlink, role::change);
   COUNTED(mkdir, role::change);
+  COUNTED(mkdtemp, role::change);
+  COUNTED(chmod, role::change);
   COUNTED(rmdir, role::change);
   COUNTED(opendir, role::inspect);
   COUNTED(readdir, role::inspect);
@@ -135,7 +139,8 @@ const std::string& injection::struck() const {
 unsigned expected_win32_error(const std::string& call, int error) {
   if (call == "pread" || call == "read")
     return ERROR_READ_FAULT;
-  if (call == "pwrite" || call == "write" || call == "fsync" || call == "fdatasync")
+  if (call == "pwrite" || call == "write" || call == "fsync" || call == "fdatasync" ||
+      call == "syncfs")
     return ERROR_WRITE_FAULT;
   // The disk cannot even be looked at.
   return error == ENOSPC ? ERROR_DISK_FULL : ERROR_GEN_FAILURE;
