@@ -131,7 +131,9 @@ TEST_F(package, declares_its_version_libraries_and_daemons) {
        {"libc6", "libfox-1.6-0", "libx11-6", "libsystemd0", "libudev1", "libxcb1"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   EXPECT_EQ(depends.find("libicu"), std::string::npos) << "the program carries its ICU";
-  EXPECT_EQ(field(deb, "Recommends"), "udisks2\n");
+  // UDisks2 opens a device the user may not; the network and CD boot loaders
+  // are read at run time.
+  EXPECT_EQ(field(deb, "Recommends"), "udisks2, pxelinux, syslinux-common, isolinux\n");
 }
 
 // Stripped, with the payload still behind the program image, within the
