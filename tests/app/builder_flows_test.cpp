@@ -454,7 +454,7 @@ TEST_F(builder_flows, under_uefi_the_media_wizard_asks_before_it_builds) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-// The media wizard's page chooses a floppy drive as the spec's drive page
+// The media wizard's page chooses a floppy drive as the drive page
 // would: the diskette page follows, the build goes to that drive.
 TEST_F(builder_flows, the_media_wizard_builds_on_the_floppy_drive_chosen) {
   make_machine({{'A', "floppy", "a.img"}, {'C', "fixed", "drive_c"}, {'Z', "fixed", "/"}});
