@@ -3,6 +3,7 @@
 // image by fsck.fat and mtools, the sizes the set asks for, a set too large
 // for one diskette refused before anything is written, and a missing loader
 // named with its package.
+#include "media_run.h"
 #include "floppy_tools.h"
 #include "recording_machine.h"
 #include "shell_command.h"
@@ -24,32 +25,8 @@ using floppy_tools::read_with_mtools;
 const char* const diskette_files[] = {"kelvane.sys", "kelvane.cfg", "splash.run",
                                       "mouse.com",   "ramdisk.exe", "volmo1.bin"};
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-class cd_image : public ::testing::Test {
+class cd_image : public media_run {
 protected:
-  void SetUp() override {
-    dir = empty_test_folder();
-    make_recording_default_machine();
-  }
-
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-
-  int run(const std::string& program, const std::string& arguments,
-          const std::string& environment = "") {
-    require_recording_machine();
-    std::string command = "cd " + shell_quoted(dir.string()) +
-                          " && env -u DISPLAY TMPDIR=" + shell_quoted(dir.string()) + " " +
-                          environment + " " + shell_quoted(program) + " " + arguments +
-                          " >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
-    out = read_host_file(path("out.txt"));
-    err = read_host_file(path("err.txt"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   // The boot image as xorriso finds it through the El Torito catalogue.
   std::string extract(const std::string& iso, const std::string& file_in_iso) {
     const std::string target = path("extracted-" + fs::path(file_in_iso).filename().string());
@@ -67,8 +44,6 @@ protected:
     return true;
   }
 
-  fs::path dir;
-  std::string out, err;
 };
 
 struct size_case {

@@ -3,6 +3,7 @@
 // image judged by fsck.fat and mtools; which folders it may go into; a
 // missing loader named with its package; and a failed run that leaves no
 // folder behind that looks complete.
+#include "media_run.h"
 #include "floppy_tools.h"
 #include "recording_machine.h"
 #include "shell_command.h"
@@ -36,32 +37,8 @@ const loader loaders[] = {
     {"memdisk", "/usr/lib/syslinux/memdisk", "syslinux-common"},
 };
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-class pxe_folder : public ::testing::Test {
+class pxe_folder : public media_run {
 protected:
-  void SetUp() override {
-    dir = empty_test_folder();
-    make_recording_default_machine();
-  }
-
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-
-  int run(const std::string& program, const std::string& arguments,
-          const std::string& environment = "") {
-    require_recording_machine();
-    std::string command = "cd " + shell_quoted(dir.string()) +
-                          " && env -u DISPLAY TMPDIR=" + shell_quoted(dir.string()) + " " +
-                          environment + " " + shell_quoted(program) + " " + arguments +
-                          " >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
-    out = read_host_file(path("out.txt"));
-    err = read_host_file(path("err.txt"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   // Nothing of the program's own is left: no scratch folder for the
   // image, no folder beside the target.
   bool no_scratch_left() const {
@@ -73,8 +50,6 @@ protected:
     return true;
   }
 
-  fs::path dir;
-  std::string out, err;
 };
 
 struct size_case {
